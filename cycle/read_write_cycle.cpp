@@ -1,0 +1,311 @@
+#include "cycle/read_write_cycle.h"
+
+#include <algorithm>
+#include <array>
+
+#include "device/command_protocol.h"
+#include "device/device_link.h"
+#include "params/param_layout.h"
+
+namespace kvr {
+
+namespace {
+
+// Where the regions sit in the mouse's memory.
+constexpr std::uint16_t kParamAddress = 0;
+constexpr std::uint16_t kProfileAddress = 64;
+constexpr std::uint16_t kMacroAddress = 512;
+
+// The macro area is read through the transfer buffer in pieces of 255 and 1 bytes, and written
+// in two halves of 256.
+struct MacroPiece {
+    std::uint16_t address;
+    std::uint16_t length;
+    std::size_t areaOffset;
+};
+constexpr std::array<MacroPiece, 4> kMacroReadPieces{{
+    {kMacroAddress, 255, 0},
+    {kMacroAddress + 255, 1, 255},
+    {kMacroAddress + 256, 255, 256},
+    {kMacroAddress + 511, 1, 511},
+}};
+
+std::uint16_t u16(std::size_t n) { return static_cast<std::uint16_t>(n); }
+
+// The whole room of a variant's parameter image: chunk padding lands there on a read and is
+// taken from there on a write.
+std::span<std::uint8_t> paramRoom(DeviceImages& images, const ParamLayout& layout) {
+    if (layout.variant == 1) return images.paramV1.bytes;
+    return images.paramV2.bytes;
+}
+
+}  // namespace
+
+ReadWriteCycle::ReadWriteCycle(std::span<const std::uint8_t> defaultImage, DeviceLink& link,
+                               CommandProtocol& protocol, PageModels pages,
+                               const CodeNaming& naming, TransferUi& ui)
+    : defaultImage_(defaultImage),
+      link_(link),
+      protocol_(protocol),
+      pages_(pages),
+      naming_(naming),
+      ui_(ui) {
+    if (const auto header = readImageHeader(defaultImage_)) header_ = *header;
+}
+
+void ReadWriteCycle::setReserveIdentity(int manufacturerId, int productId) {
+    reserveManufacturerId_ = manufacturerId;
+    reserveProductId_ = productId;
+}
+
+bool ReadWriteCycle::loadDefaultImage() {
+    return loadDefaultImages(defaultImage_, header_.imageVariant, defaults_);
+}
+
+void ReadWriteCycle::copyDefaultsToImages(int variant) {
+    if (const ParamLayout* layout = paramLayout(variant)) {
+        std::ranges::copy(defaults_.param(*layout), images_.param(*layout).begin());
+    }
+    std::ranges::copy(defaults_.profile, images_.profile.bytes.begin());
+}
+
+void ReadWriteCycle::refreshPages() {
+    DataBufToUI(images_, link_.deviceVariant(), data_, pages_, naming_,
+                [this] { ui_.showFirstPage(); });
+}
+
+void ReadWriteCycle::InitNoDevice() {
+    loadDefaultImage();
+    copyDefaultsToImages(header_.imageVariant);
+    if (header_.macroCapability == kMacroCapabilityPresent) {
+        images_.macroArea.bytes = defaults_.macroArea;
+        ui_.refreshDeviceMacroList();
+    }
+    refreshPages();
+}
+
+void ReadWriteCycle::prepareTransfer(bool closeMenus) {
+    if (closeMenus) ui_.hideAllMenu();
+    ui_.setPresenceTimerEnabled(false);
+    ui_.showInputShields();
+    ui_.showBusy();
+    ui_.pump();
+}
+
+void ReadWriteCycle::endTransfer() {
+    ui_.hideBusy();
+    ui_.pump();
+    ui_.setPresenceTimerEnabled(true);
+    ui_.hideInputShields();
+}
+
+ReadWriteCycle::Bracket ReadWriteCycle::openExchange() {
+    if (!protocol_.SendCommand(BeginCmd)) return Bracket::NotOpened;
+    if (!protocol_.SendCommand(StatusCmd)) return Bracket::NotOpened;
+    const CommandReport& status = protocol_.report();
+    if (status[1] != kStatusReplyTag) return Bracket::NotOpened;
+    return (status[2] & kStatusReadyMask) ? Bracket::Done : Bracket::NotReady;
+}
+
+ReadWriteCycle::Bracket ReadWriteCycle::exchange(const std::function<void()>& writes) {
+    const Bracket opened = openExchange();
+    // A mouse that did not give its status is left alone: no EndCmd.
+    if (opened == Bracket::NotOpened) return opened;
+    if (opened == Bracket::Done) {
+        writes();
+        SystemReloadCmd_OnClick();
+    }
+    // Closing the exchange is all that can be done; its answer changes nothing.
+    (void)protocol_.SendCommand(EndCmd);
+    return opened;
+}
+
+void ReadWriteCycle::SystemReloadCmd_OnClick() {
+    // The mouse reloads or it does not; nothing here depends on its answer.
+    (void)protocol_.SendCommand(SystemReloadCmd);
+}
+
+bool ReadWriteCycle::identityPasses(std::uint8_t manufacturerId, std::uint8_t productId) const {
+    if (manufacturerId == header_.manufacturerId && productId == header_.productId) return true;
+    return manufacturerId == reserveManufacturerId_ && productId == reserveProductId_;
+}
+
+DevInfoResult ReadWriteCycle::ReadDevInfo() {
+    const ParamLayout* layout = paramLayout(link_.deviceVariant());
+    if (!layout) return DevInfoResult::NoAnswer;
+
+    const Bracket opened = openExchange();
+    if (opened == Bracket::NotOpened) return DevInfoResult::NoAnswer;
+    if (opened == Bracket::NotReady) {
+        (void)protocol_.SendCommand(EndCmd);
+        link_.closeHandle();
+        return DevInfoResult::NotReady;
+    }
+
+    // Short reads right after discovery: no busy window yet. A failed read leaves 0xFF bytes,
+    // which the checks below judge like any other answer.
+    std::array<std::uint8_t, kChunkSize> identity{};
+    (void)protocol_.ReadBlockQuiet(u16(layout->tail + param_tail::kManufacturerId), 2, identity, 2);
+    if (!identityPasses(identity[0], identity[1])) {
+        ui_.setPresenceTimerEnabled(false);
+        (void)protocol_.SendCommand(EndCmd);
+        ui_.showIdentityError();
+        ui_.setPresenceTimerEnabled(true);
+        return DevInfoResult::IdentityError;
+    }
+
+    std::array<std::uint8_t, kChunkSize> capability{};
+    (void)protocol_.ReadBlockQuiet(u16(layout->tail + param_tail::kMacroCapability), 1, capability,
+                                   1);
+    if (capability[0] == kMacroCapabilityPresent || capability[0] == kMacroCapabilityAbsent) {
+        deviceMacroCapability_ = capability[0];
+    }
+
+    if (macroSupport()) {
+        if (header_.macroCapability != kMacroCapabilityPresent) {
+            (void)protocol_.SendCommand(EndCmd);
+            ui_.showWrongVariant();
+            ui_.refreshErrorAP();
+            return DevInfoResult::WrongVariant;
+        }
+        ui_.showMacroButtons();
+    }
+    // A mouse without macro memory is read too: Btn_Read leaves its macro area alone.
+    Btn_Read();
+    return DevInfoResult::Read;
+}
+
+void ReadWriteCycle::readMacroArea() {
+    auto& buffer = images_.macroReadBuffer;
+    for (const MacroPiece& piece : kMacroReadPieces) {
+        // Block results are not checked: a failed piece reads as 0xFF and the macro list shows
+        // what that means.
+        (void)protocol_.ReadBlock(piece.address, piece.length, buffer, buffer.size());
+        std::copy_n(
+            buffer.begin(), piece.length,
+            images_.macroArea.bytes.begin() + static_cast<std::ptrdiff_t>(piece.areaOffset));
+    }
+}
+
+void ReadWriteCycle::Btn_Read() {
+    prepareTransfer(false);
+    ui_.refreshPcMacroNames();
+
+    // A failed block stays 0xFF, fails its checksum and shows the template.
+    if (const ParamLayout* layout = paramLayout(link_.deviceVariant())) {
+        (void)protocol_.ReadBlock(kParamAddress, u16(layout->blockSize),
+                                  paramRoom(images_, *layout), layout->blockSize);
+    }
+    (void)protocol_.ReadBlock(kProfileAddress, u16(profile_block::kSize), images_.profile.bytes,
+                              profile_block::kSize);
+    if (macroSupport()) {
+        readMacroArea();
+        ui_.refreshDeviceMacroList();
+    }
+    SystemReloadCmd_OnClick();
+    (void)protocol_.SendCommand(EndCmd);
+
+    refreshPages();
+    ui_.refreshPointerSettings();
+    ui_.showMainPageAfterRead();
+    ui_.pump();
+    endTransfer();
+}
+
+bool ReadWriteCycle::writeBlockWhole(std::uint16_t address, std::uint16_t length,
+                                     std::span<const std::uint8_t> source) {
+    // A block the mouse did not take whole is sent once more, start command and all chunks.
+    for (int sending = 0; sending < 2; ++sending) {
+        if (protocol_.WriteBlock(address, length, source) && protocol_.failedChunks() == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReadWriteCycle::writeImages(const ParamLayout& layout, bool withMacros) {
+    bool whole = writeBlockWhole(kParamAddress, u16(layout.blockSize), paramRoom(images_, layout));
+    whole &= writeBlockWhole(kProfileAddress, u16(profile_block::kSize), images_.profile.bytes);
+    if (!withMacros) return whole;
+    auto& buffer = images_.macroWriteBuffer;
+    for (std::size_t half = 0; half < kMacroAreaSize / kMacroWriteSize; ++half) {
+        const auto from =
+            images_.macroArea.bytes.begin() + static_cast<std::ptrdiff_t>(half * kMacroWriteSize);
+        std::copy_n(from, kMacroWriteSize, buffer.begin());
+        whole &= writeBlockWhole(u16(kMacroAddress + half * kMacroWriteSize), u16(kMacroWriteSize),
+                                 buffer);
+    }
+    return whole;
+}
+
+WriteResult ReadWriteCycle::DownloadParameter() {
+    prepareTransfer(true);
+    const int variant = link_.deviceVariant();
+    const ParamLayout* layout = paramLayout(variant);
+    if (!layout) {
+        endTransfer();
+        return WriteResult::NotOpened;
+    }
+
+    // Commits every edit box first, so an empty or unreadable field never reaches the mouse.
+    UIToDataBuf(pages_, variant, data_);
+    SetParameterChecksum(data_, *layout);
+    FireKeyAndFireKeyModeToDataBuf(pages_.buttons, data_);
+    SetProfileChecksum(data_);
+    copyDataBufToImages(data_, variant, images_);
+
+    ui_.showBusy();
+    ui_.pump();
+    ui_.applyPointerSettings();
+
+    const bool withMacros = macroDirty_ && macroSupport();
+    bool whole = false;
+    const Bracket bracket = exchange([&] { whole = writeImages(*layout, withMacros); });
+    endTransfer();
+
+    // Macro changes that did not reach the mouse stay pending for the next write.
+    if (!withMacros || (bracket == Bracket::Done && whole)) macroDirty_ = false;
+    return finishWrite(bracket, whole);
+}
+
+WriteResult ReadWriteCycle::DefaultParameter() {
+    prepareTransfer(true);
+    const int variant = link_.deviceVariant();
+    const ParamLayout* layout = paramLayout(variant);
+    if (!layout) {
+        endTransfer();
+        return WriteResult::NotOpened;
+    }
+
+    loadDefaultImage();
+    copyDefaultsToImages(variant);
+    ui_.clearMacroTexts();
+    if (macroSupport()) {
+        images_.macroArea.bytes = defaults_.macroArea;
+        ui_.refreshDeviceMacroList();
+    }
+    ui_.showBusy();
+    ui_.pump();
+    refreshPages();
+
+    bool whole = false;
+    const Bracket bracket = exchange([&] { whole = writeImages(*layout, macroSupport()); });
+    endTransfer();
+    return finishWrite(bracket, whole);
+}
+
+WriteResult ReadWriteCycle::finishWrite(Bracket bracket, bool whole) {
+    switch (bracket) {
+        case Bracket::NotOpened:
+            return WriteResult::NotOpened;
+        case Bracket::NotReady:
+            return WriteResult::NotReady;
+        case Bracket::Done:
+            break;
+    }
+    if (whole) return WriteResult::Written;
+    ui_.reportIncompleteWrite();
+    return WriteResult::Incomplete;
+}
+
+}  // namespace kvr
