@@ -15,6 +15,13 @@ public:
     virtual void wait(std::chrono::milliseconds duration) = 0;
     // Handles the window's pending events, then returns.
     virtual void pump() = 0;
+    // While held, waits and pumps leave the owner's clicks and keys queued; they reach the
+    // window once it is its own again, never a control covered for a transfer.
+    virtual void holdInput(bool held) { inputHeld_ = held; }
+    bool inputHeld() const { return inputHeld_; }
+
+private:
+    bool inputHeld_ = false;
 };
 
 // Real waits without an event loop (benchmarks, command-line use).

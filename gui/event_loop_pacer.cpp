@@ -19,6 +19,9 @@ void EventLoopPacer::wait(std::chrono::milliseconds duration) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void EventLoopPacer::pump() { QCoreApplication::processEvents(); }
+void EventLoopPacer::pump() {
+    QCoreApplication::processEvents(inputHeld() ? QEventLoop::ExcludeUserInputEvents
+                                                : QEventLoop::AllEvents);
+}
 
 }  // namespace kvr

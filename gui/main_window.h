@@ -179,8 +179,11 @@ private:
     void ButtonTypeB_1IconInit();
     HoverFamily hoverFamilyOf(const QString& label) const;
     QString imageUnder(const QString& label) const;
-    // The pressed picture, then a short pause that keeps events flowing.
-    void pressCircularButton(const QString& button);
+    // The pressed picture, then a short pause that keeps events flowing. When a write follows,
+    // the busy window shows from the press on.
+    void pressCircularButton(const QString& button, bool writeFollows = false);
+    bool writeWouldRun() const;
+    void hideBusy();
     void pumpedPause();
     void createPages();
     std::array<WindowPage*, 4> pages() const;

@@ -133,6 +133,9 @@ bool MainWindow::awaitsRead() const {
 }
 
 void MainWindow::transferRunning(bool running) {
+    // Clicks and keys that come while the mouse is talked to wait for the window to be the
+    // owner's again: none is handed to the shields, none is lost.
+    services_.pacer.holdInput(running);
     if (running) return;
     releaseFreedMemory();
     if (!closePending_) return;
@@ -142,6 +145,7 @@ void MainWindow::transferRunning(bool running) {
 
 bool MainWindow::reportRefusedWrite(WriteResult result) {
     if (result != WriteResult::Refused) return false;
+    hideBusy();
     switch (cycle().mouseMemory()) {
         case MouseReadState::IdentityRefused:
             services_.dialogs.message(QString(), messageText("Str107"));
@@ -181,9 +185,18 @@ void MainWindow::pumpedPause() {
     for (int i = 0; i < kPauseSteps; ++i) services_.pacer.wait(kPauseStep);
 }
 
-void MainWindow::pressCircularButton(const QString& button) {
+void MainWindow::pressCircularButton(const QString& button, bool writeFollows) {
     setPictureOnCopies(button, "BtnS_03");
+    if (writeFollows && busy_) busy_->Show();
     pumpedPause();
+}
+
+bool MainWindow::writeWouldRun() const {
+    return mouseOpen() && mouse_.cycle().mouseMemory() == MouseReadState::Read;
+}
+
+void MainWindow::hideBusy() {
+    if (busy_) busy_->Hide();
 }
 
 bool MainWindow::backUpBeforeWrite() {
@@ -197,6 +210,7 @@ bool MainWindow::backUpBeforeWrite() {
         return true;
     }
     // A full disk must not keep the owner from changing the mouse: asked, No by default.
+    hideBusy();
     const QStringList buttons = {messageText("Str117"), messageText("Str118")};
     return services_.dialogs.ask(titleText(),
                                  messageText("Str141").arg(QString::fromStdString(*failure)),
@@ -204,7 +218,7 @@ bool MainWindow::backUpBeforeWrite() {
 }
 
 void MainWindow::Btn_Apply_0Click() {
-    pressCircularButton("Apply");
+    pressCircularButton("Apply", writeWouldRun());
     if (!mouseOpen()) {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;
@@ -214,7 +228,7 @@ void MainWindow::Btn_Apply_0Click() {
 }
 
 void MainWindow::Btn_Confirm_0Click() {
-    pressCircularButton("Confirm");
+    pressCircularButton("Confirm", writeWouldRun());
     if (!mouseOpen()) {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;

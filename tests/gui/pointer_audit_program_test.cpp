@@ -144,6 +144,14 @@ int viewableTopLevels(test::XvfbServer& x) {
     return viewable;
 }
 
+// Whether the busy window is up: a transfer is running.
+bool busyShown(test::XvfbServer& x) {
+    for (Window b : x.windowsTitled("FormLoadingUI")) {
+        if (x.isViewable(b)) return true;
+    }
+    return false;
+}
+
 // Whether the two pictures differ outside `ignored`.
 bool differ(QImage a, QImage b, const QRegion& ignored) {
     if (a.isNull() || a.size() != b.size()) return true;
@@ -246,6 +254,28 @@ bool listedIn(const std::map<QString, const char*>& list, const QString& name) {
     return false;
 }
 
+// A click a moment after Apply is neither lost under the covered page nor run into the write:
+// it waits for the write and is answered then.
+TEST_F(PointerAuditProgram, AClickRightAfterApplyIsAnsweredOnceTheWriteEnds) {
+    plugAndRead();
+    const QPoint apply = test::centreOf(find("Btn_Apply_1"));
+    const QPoint reset = test::centreOf(find("Btn_Reset_1"));
+    test::ProgramOnFactoryMouse run(QStringLiteral(KVR5507_BINARY));
+    ASSERT_NE(run.window, 0u) << "the program did not start on its own X server";
+    test::XvfbServer& x = run.x;
+    const int topLevels = viewableTopLevels(x);
+    Hand hand(x, run.window);
+    hand.clickAt(apply);
+    hand.clickAt(reset);
+    // Reset's question: a window besides the main window and the busy window.
+    const bool asked = x.waitUntil(
+        [&] { return !busyShown(x) && viewableTopLevels(x) > topLevels; }, std::chrono::seconds(20));
+    EXPECT_TRUE(asked) << "the click on Reset was lost";
+    hand.key(XK_Escape);
+    EXPECT_TRUE(x.waitUntil([&] { return viewableTopLevels(x) == topLevels; },
+                            std::chrono::seconds(10)));
+}
+
 TEST_F(EveryControlAudit, EveryControlOfEveryPageAnswersAClickInBothLanguages) {
     plugAndRead();
     const QStringList pages = {"Btn_Main", "Btn_Adv", "Btn_Breath", "Btn_Macro"};
@@ -279,8 +309,10 @@ TEST_F(EveryControlAudit, EveryControlOfEveryPageAnswersAClickInBothLanguages) {
             ASSERT_GT(controls.size(), 8u);
 
             auto showPage = [&](bool language) {
-                // What a click opened is closed the way an owner would; the busy window goes by
-                // itself.
+                // A transfer the click started ends by itself: the next click would wait for it.
+                ASSERT_TRUE(x.waitUntil([&] { return !busyShown(x); }, std::chrono::seconds(20)))
+                    << "the busy window stayed";
+                // What a click opened is closed the way an owner would.
                 for (int i = 0; i < 6 && viewableTopLevels(x) > topLevels; ++i) {
                     hand.key(XK_Escape);
                     settle();
@@ -320,14 +352,20 @@ TEST_F(EveryControlAudit, EveryControlOfEveryPageAnswersAClickInBothLanguages) {
                     for (int i = 0; i < 4; ++i) hand.key(XK_BackSpace);
                     hand.key(XK_7);
                 }
-                // What a click does may take a few turns of the program's event loop.
+                // What a click does may take a few turns of the program's event loop; under
+                // load, more: a click that must answer is given time, not a number of turns.
+                const bool quiet = listedIn(kQuietOnPurpose, c.name);
+                const auto deadline =
+                    std::chrono::steady_clock::now() + std::chrono::seconds(quiet ? 0 : 10);
                 bool answered = false;
-                for (int turn = 0; turn < 10 && !answered; ++turn) {
+                for (int turn = 0;
+                     !answered && (turn < 10 || std::chrono::steady_clock::now() < deadline);
+                     ++turn) {
                     settle();
                     answered = viewableTopLevels(x) > topLevels ||
                                differ(later, windowPixels(x, w), moving);
                 }
-                if (!listedIn(kQuietOnPurpose, c.name)) {
+                if (!quiet) {
                     EXPECT_TRUE(answered) << "the click changed nothing an owner sees";
                 }
                 showPage(c.name.startsWith("Btn_Lang"));

@@ -52,6 +52,31 @@ TEST_F(WindowTest, ApplyWritesTheImageAndConfirmClosesAfterItsWrite) {
     EXPECT_FALSE(window->mouseOpen());
 }
 
+// The owner sees at once that Apply writes, and what he clicks meanwhile waits for the write
+// instead of landing on the covered page.
+TEST_F(WindowTest, ApplyShowsBusyFromThePressAndHoldsInputWhileTheMouseIsWritten) {
+    click("Btn_Apply_1");  // no mouse: a message, no busy sign
+    EXPECT_EQ(busy->showCount(), 0);
+    plugAndRead();
+    mouse->clearWireLog();
+    bool busyAtFirstPause = false, seenPause = false, heldDuringWrite = true, sawWrite = false;
+    pacer.onPump = [&] {
+        if (!seenPause) busyAtFirstPause = busy->isVisible();
+        seenPause = true;
+        if (!mouse->requests().empty()) {
+            sawWrite = true;
+            heldDuringWrite &= pacer.inputHeld();
+        }
+    };
+    click("Btn_Apply_2");
+    pacer.onPump = nullptr;
+    EXPECT_TRUE(busyAtFirstPause) << "the press showed no busy sign";
+    ASSERT_TRUE(sawWrite);
+    EXPECT_TRUE(heldDuringWrite) << "a click during the write would land on the shields";
+    EXPECT_FALSE(pacer.inputHeld());
+    EXPECT_FALSE(busy->isVisible());
+}
+
 TEST_F(WindowTest, ResetRewritesTheMacroAreaAndExitWritesNothing) {
     plugAndRead();
     mouse->memory()[3] ^= 0xFF;  // a setting the owner changed elsewhere
