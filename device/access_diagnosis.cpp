@@ -55,7 +55,7 @@ std::vector<MouseInterfaceStatus> examineMouseInterfaces(HidBackend& backend) {
 std::string udevAdvice() {
     return std::string("The mouse's interfaces are not open to your user. Install the udev rule ") +
            kUdevRuleName + " into " + kUdevRuleDirectory +
-           " (the kvr5507 package does this), then run\n"
+           " (the kvr5507ctl package does this), then run\n"
            "  sudo udevadm control --reload && sudo udevadm trigger\n"
            "and plug the mouse in again. The rule reads:\n"
            "  SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"1bcf\", ATTRS{idProduct}==\"08a0\", "
