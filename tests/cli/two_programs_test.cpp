@@ -38,12 +38,11 @@ void writeMacroFile(const std::filesystem::path& file, const std::string& name) 
     writeAll(file, recordBytes(PCMacroSlot{MacroNameStrToUnicode(name), compiled->content}));
 }
 
-// Temporaries a save leaves beside `file`.
+// Temporaries a save left beside `file`.
 std::vector<std::string> leftovers(const std::filesystem::path& file) {
     std::vector<std::string> found;
-    const std::string mark = "." + file.filename().string() + ".kvr-save-";
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().starts_with(mark))
+        if (entry.path().filename().string().find(".kvr-save-") != std::string::npos)
             found.push_back(entry.path().filename().string());
     }
     return found;
