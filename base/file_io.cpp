@@ -236,8 +236,8 @@ FileResult createFileIfMissing(const std::filesystem::path& path,
 FileResult makePrivateFolder(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> missing;
     struct stat st{};
-    for (std::filesystem::path p = folder; !p.empty() && ::stat(p.c_str(), &st) != 0 &&
-                                           (errno == ENOENT || errno == ENOTDIR);
+    for (std::filesystem::path p = folder;
+         !p.empty() && ::stat(p.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
          p = p.parent_path()) {
         missing.push_back(p);
         if (p == p.parent_path()) break;

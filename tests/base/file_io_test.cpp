@@ -48,6 +48,8 @@ protected:
     fs::path folder;
 };
 
+#ifndef _WIN32
+// (Windows limits the whole path long before a name reaches this length.)
 TEST_F(FileIoTest, ANameOfTheLongestLengthIsSavedAndReplaced) {
     for (const std::size_t length : {std::size_t{239}, std::size_t{255}}) {
         SCOPED_TRACE(length);
@@ -60,6 +62,7 @@ TEST_F(FileIoTest, ANameOfTheLongestLengthIsSavedAndReplaced) {
     }
     EXPECT_TRUE(names().empty()) << "no temporary is left";
 }
+#endif
 
 TEST_F(FileIoTest, ASaveRemovesOnlyTheTemporariesOfKilledSaves) {
     const std::vector<std::string> killed = {".kvr-save-Ab12Cd", ".Macro.bin.kvr-save-Ef34Gh",
