@@ -92,9 +92,8 @@ FileDescriptor openRegular(const std::filesystem::path& path, FileResult& result
 FileDescriptor writeTemporary(const std::filesystem::path& shown, const std::filesystem::path& target,
                               std::span<const std::uint8_t> bytes, mode_t mode,
                               std::string& temporary, FileResult& result) {
-    temporary = (folderOf(target) / ("." + target.filename().string() + std::string(kSaveMark) +
-                                     std::string(kRandomPart, 'X')))
-                    .string();
+    temporary =
+        (folderOf(target) / (std::string(kSaveMark) + std::string(kRandomPart, 'X'))).string();
     step(SaveStep::Create);
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
@@ -140,12 +139,11 @@ FileDescriptor lockFolder(const std::filesystem::path& file) {
     return dir;
 }
 
-// Removes the temporaries killed saves of `target` left; the caller holds the folder's lock.
+// Removes the temporaries killed saves left beside `target`; the caller holds the folder's lock.
 void removeStaleSavesLocked(const std::filesystem::path& target) {
-    const std::string name = target.filename().string();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folderOf(target), ec)) {
-        if (!isOwnTemporaryName(entry.path().filename().string(), name)) continue;
+        if (!isOwnTemporaryName(entry.path().filename().string())) continue;
         // A save of a program that takes no folder lock still holds its temporary locked.
         FileDescriptor fd(
             ::open(entry.path().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
@@ -156,10 +154,16 @@ void removeStaleSavesLocked(const std::filesystem::path& target) {
     }
 }
 
-mode_t newFileMode() {
+mode_t newFileMode(FileAccess access) {
+    if (access == FileAccess::OwnerOnly) return 0600;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+FileResult ownerOnly(const std::filesystem::path& path, mode_t mode) {
+    if (::chmod(path.c_str(), mode) != 0) return failure(path, errno);
+    return FileResult{true, {}};
 }
 
 }  // namespace
@@ -181,16 +185,16 @@ std::string saveRefusal(const std::filesystem::path& path) {
 }
 
 FileResult writeFileAtomically(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes) {
+                               std::span<const std::uint8_t> bytes, FileAccess access) {
     const std::filesystem::path target = saveTarget(path);
-    mode_t mode = newFileMode();
+    mode_t mode = newFileMode(access);
     struct stat st{};
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
             return refusal(path, kindRefusal(st.st_mode) + "; it is left as it is");
         if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
             return refusal(path, "is read-only; it is left as it is");
-        mode = st.st_mode & 07777;
+        if (access == FileAccess::Usual) mode = st.st_mode & 07777;
     }
     const FileDescriptor folder = lockFolder(target);
     removeStaleSavesLocked(target);
@@ -212,12 +216,12 @@ FileResult writeFileAtomically(const std::filesystem::path& path,
 }
 
 FileResult createFileIfMissing(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes) {
+                               std::span<const std::uint8_t> bytes, FileAccess access) {
     const std::filesystem::path target = saveTarget(path);
     const FileDescriptor folder = lockFolder(target);
     std::string temporary;
     FileResult result;
-    FileDescriptor fd = writeTemporary(path, target, bytes, newFileMode(), temporary, result);
+    FileDescriptor fd = writeTemporary(path, target, bytes, newFileMode(access), temporary, result);
     if (fd.get() < 0) return result;
     // A link, unlike a rename, never replaces a file another program made meanwhile.
     const int linked = ::link(temporary.c_str(), target.c_str());
@@ -227,6 +231,35 @@ FileResult createFileIfMissing(const std::filesystem::path& path,
     fd.close();
     syncFolder(target);
     return FileResult{true, {}};
+}
+
+FileResult makePrivateFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> missing;
+    struct stat st{};
+    for (std::filesystem::path p = folder;
+         !p.empty() && ::stat(p.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return failure(*it, errno);
+        // The mode asked for is narrowed by the umask; it must not be widened by it either.
+        if (const FileResult made = ownerOnly(*it, 0700); !made) return made;
+    }
+    if (::stat(folder.c_str(), &st) != 0) return failure(folder, errno);
+    if (!S_ISDIR(st.st_mode)) return refusal(folder, "is not a folder");
+    if ((st.st_mode & 077) == 0) return FileResult{true, {}};
+    // A folder from an older version, open to others: what it holds was theirs to read too.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        struct stat file{};
+        if (::lstat(entry.path().c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+            (file.st_mode & 077) != 0) {
+            (void)::chmod(entry.path().c_str(), file.st_mode & 0700);
+        }
+    }
+    return ownerOnly(folder, 0700);
 }
 
 void removeStaleSaves(const std::filesystem::path& path) {

@@ -6,7 +6,8 @@
 // temporary name beside the real target (a symbolic link is followed), with the old file's
 // mode, syncs it and its folder and renames it over the target, so the file is always the old
 // one or the new one. Targets that are not regular files, or are read-only, are refused and left
-// as they are. Temporaries of saves that were killed are removed by the next run.
+// as they are. Temporaries of saves that were killed are removed by the next save in their
+// folder.
 //
 // Locks are advisory (flock) on the file itself: shared to read, exclusive to read, change and
 // write. Errors carry the system's own message and name the file.
@@ -30,14 +31,24 @@ struct FileResult {
     explicit operator bool() const { return ok; }
 };
 
+// Who may read a file a save makes: as the user's other new files, or the owner alone (0600, for
+// what holds the owner's macros). An existing file otherwise keeps its mode.
+enum class FileAccess { Usual, OwnerOnly };
+
 // Writes `bytes` as the whole new content of `path` (of its target, when it is a symbolic link).
 FileResult writeFileAtomically(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes);
+                               std::span<const std::uint8_t> bytes,
+                               FileAccess access = FileAccess::Usual);
 
 // Creates `path` with `bytes` only when there is no such file yet; a file that appeared in the
 // meantime is left as it is (ok as well).
 FileResult createFileIfMissing(const std::filesystem::path& path,
-                               std::span<const std::uint8_t> bytes);
+                               std::span<const std::uint8_t> bytes,
+                               FileAccess access = FileAccess::Usual);
+
+// Makes `folder` a folder of the owner alone (0700): the missing folders on the way are created
+// so, and an existing `folder` that others may enter is closed to them, its files too (0600).
+FileResult makePrivateFolder(const std::filesystem::path& folder);
 
 struct FileBytes {
     FileResult result;
@@ -55,8 +66,8 @@ std::string saveRefusal(const std::filesystem::path& path);
 // The file a save of `path` replaces: symbolic links followed, a missing last one included.
 std::filesystem::path saveTarget(const std::filesystem::path& path);
 
-// Removes the temporaries that saves of `path` left when they were killed. Saves and this take
-// turns in the folder (an advisory lock on it), so no living save's temporary is ever taken.
+// Removes the temporaries that saves in `path`'s folder left when they were killed. Saves and this
+// take turns in the folder (an advisory lock on it), so no living save's temporary is ever taken.
 void removeStaleSaves(const std::filesystem::path& path);
 
 // The steps of a save, for the crash test: the hook runs just before each.

@@ -23,10 +23,13 @@ std::chrono::milliseconds& patience() {
 
 namespace save_files {
 
-bool isOwnTemporaryName(const std::string& name, const std::string& target) {
-    const std::string prefix = "." + target + std::string(kSaveMark);
-    if (name.size() != prefix.size() + kRandomPart || !name.starts_with(prefix)) return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+bool isOwnTemporaryName(const std::string& name) {
+    if (name.size() < kSaveMark.size() + kRandomPart) return false;
+    const std::size_t mark = name.size() - kRandomPart - kSaveMark.size();
+    if (name.compare(mark, kSaveMark.size(), kSaveMark) != 0) return false;
+    // Either the mark opens the name, or a hidden target's name stands before it.
+    if (mark != 0 && (mark < 2 || name[0] != '.')) return false;
+    return std::all_of(name.end() - static_cast<std::ptrdiff_t>(kRandomPart), name.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 

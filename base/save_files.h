@@ -10,13 +10,14 @@
 
 namespace kvr::save_files {
 
-// Temporaries are hidden, named after their target and end in six random characters:
-// ".Macro.bin.kvr-save-Ab12Cd". Nothing else is ever removed.
+// Temporaries are hidden and short, so that a target's name may be as long as the system allows:
+// ".kvr-save-Ab12Cd", six random characters at the end. Older versions put the target's name in
+// front (".Macro.bin.kvr-save-Ab12Cd"); those are ours too. Nothing else is ever removed.
 inline constexpr std::string_view kSaveMark = ".kvr-save-";
 inline constexpr std::size_t kRandomPart = 6;
 
-// Whether `name` is a temporary of a save of the file named `target`.
-bool isOwnTemporaryName(const std::string& name, const std::string& target);
+// Whether `name` is the name of one of our temporaries.
+bool isOwnTemporaryName(const std::string& name);
 
 // The folder `file` is in; "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& file);

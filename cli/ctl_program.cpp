@@ -65,6 +65,8 @@ struct Options {
     bool json = false;
     bool dryRun = false;
     bool noBackup = false;
+    std::string restoreBackup;
+    bool force = false;
     std::vector<std::string> settings;
     std::string file;
 };
@@ -186,29 +188,63 @@ public:
         return kExitDone;
     }
 
+    static bool isNumber(const std::string& text) {
+        return !text.empty() &&
+               std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    // A memory image from a file, or backup N of `backup list` (--backup N, or a bare number
+    // when no file has that name). What was written back is told.
     int restore() {
-        // A number names a backup of `backup list`, unless a file has that name.
-        std::error_code ec;
-        if (!options_.file.empty() &&
-            std::ranges::all_of(options_.file, [](char c) { return c >= '0' && c <= '9'; }) &&
-            !std::filesystem::exists(utf8Path(options_.file), ec)) {
-            const std::vector<Backup> backups = listBackups();
-            const std::size_t number = options_.file.size() > 4 ? 0 : std::stoul(options_.file);
-            if (number < 1 || number > backups.size()) {
+        std::string number = options_.restoreBackup;
+        std::filesystem::path file = utf8Path(options_.file);
+        std::string restored = options_.file;
+        if (number.empty() && isNumber(options_.file)) {
+            std::error_code ec;
+            if (std::filesystem::symlink_status(file, ec).type() !=
+                std::filesystem::file_type::not_found) {
                 return usage("restore",
-                             {options_.file, backups.empty()
-                                                 ? "there are no backups"
-                                                 : "a backup's number from 1 to " +
-                                                       std::to_string(backups.size()) +
-                                                       " (kvr5507ctl backup list)"});
+                             {options_.file, "is both a file here and a backup's number; say ./" +
+                                                 options_.file + " for the file or --backup " +
+                                                 options_.file + " for the backup"});
             }
-            options_.file = backups[number - 1].file.string();
+            number = options_.file;
         }
-        auto image = readMemoryImage(utf8Path(options_.file), *session_);
+        if (!number.empty()) {
+            const MouseOrigin origin = mouseOrigin();
+            const std::vector<Backup> backups = listBackups(origin);
+            const std::size_t n = isNumber(number) && number.size() <= 4 ? std::stoul(number) : 0;
+            if (n < 1 || n > backups.size()) {
+                return usage(
+                    "restore",
+                    {number, backups.empty()
+                                 ? "there are no backups of " + origin.describe()
+                                 : "a backup's number from 1 to " + std::to_string(backups.size()) +
+                                       " (kvr5507ctl backup list)"});
+            }
+            const Backup& backup = backups[n - 1];
+            const int variant = session_->link().deviceVariant();
+            if (backup.variant != 0 && backup.variant != variant && !options_.force) {
+                return fail(kExitBadFile,
+                            "restore: backup " + number + " holds the memory of a variant " +
+                                std::to_string(backup.variant) + " mouse; this one is variant " +
+                                std::to_string(variant) + ". Run with --force to write it anyway.");
+            }
+            file = backup.file;
+            restored = "backup " + number + " of " + origin.describe() + ", saved " + backup.date;
+        }
+        auto image = readMemoryImage(file, *session_);
         if (auto* failure = std::get_if<std::string>(&image)) return fail(kExitMouse, *failure);
-        if (auto* refusal = std::get_if<FileRefusal>(&image)) return refused(options_.file, *refusal);
+        if (auto* refusal = std::get_if<FileRefusal>(&image))
+            return refused(file.string(), *refusal);
         if (const int code = backupFirst(); code != kExitDone) return code;
-        return written(writeMemoryImage(std::get<MouseMemory>(image), *session_));
+        const MouseMemory& memory = std::get<MouseMemory>(image);
+        const int code = written(writeMemoryImage(memory, *session_));
+        if (code == kExitDone) {
+            out_ << "Restored " << restored << ": "
+                 << memorySummary(memory, session_->link().deviceVariant()) << "\n";
+        }
+        return code;
     }
 
     // The PC library, read or created from the built-in macros; the exit code when it cannot be.
@@ -362,33 +398,61 @@ public:
         return written(session_->writeFailure(session_->cycle().DownloadParameter()));
     }
 
-    // Before a write changes the mouse: its memory as read, saved among the backups. A backup that
-    // cannot be saved stops the write unless --no-backup says to go on without one.
+    // Before a write: the write itself saves the mouse's memory among its backups, and only when
+    // it will change the mouse's bytes. A backup that cannot be saved stops the write unless
+    // --no-backup says to go on without one.
     int backupFirst() {
-        if (options_.noBackup) return kExitDone;
-        MouseMemory memory = bus_.loaded;
-        if (!bus_.mouse) {
-            auto read = readWholeMemory(*session_);
-            if (auto* failure = std::get_if<std::string>(&read)) return fail(kExitMouse, *failure);
-            memory = std::get<MouseMemory>(read);
-        }
-        if (const auto failure = saveBackup(memory)) {
-            return fail(kExitMouse, "no backup of the mouse's memory could be saved (" + *failure +
-                                        "); nothing was written. Free some room, or run again "
-                                        "with --no-backup to write without one.");
-        }
+        if (options_.noBackup || backupKeeper_) return kExitDone;
+        backupKeeper_ =
+            std::make_unique<BackupKeeper>(mouseOrigin(), [this](const std::string& why) {
+                backupFailure_ = why;
+                return false;
+            });
+        session_->cycle().setWriteWatcher(backupKeeper_.get());
         return kExitDone;
     }
 
+    // Whose backups this command keeps and lists.
+    MouseOrigin mouseOrigin() const {
+        if (environment_.hid || !options_.emulate) return MouseOrigin::realMouse();
+        return MouseOrigin::emulatedMouse(options_.emulateFile.empty()
+                                              ? std::filesystem::path()
+                                              : utf8Path(options_.emulateFile));
+    }
+
     int backupList() {
-        const std::vector<Backup> backups = listBackups();
-        if (backups.empty()) {
-            out_ << "No backups in " << backupFolder().string() << "\n";
+        const MouseOrigin origin = mouseOrigin();
+        const std::vector<Backup> backups = listBackups(origin);
+        const std::string folder = backupFolder().string();
+        if (options_.json) {
+            nlohmann::ordered_json list = nlohmann::ordered_json::array();
+            for (std::size_t i = 0; i < backups.size(); ++i) {
+                const Backup& b = backups[i];
+                list.push_back({{"number", i + 1},
+                                {"date", b.date},
+                                {"variant", b.variant ? nlohmann::ordered_json(b.variant)
+                                                      : nlohmann::ordered_json(nullptr)},
+                                {"summary", b.summary},
+                                {"file", b.file.string()}});
+            }
+            const nlohmann::ordered_json mouse = {
+                {"emulated", origin.emulated},
+                {"file", origin.file.empty() ? nlohmann::ordered_json(nullptr)
+                                             : nlohmann::ordered_json(origin.file.string())}};
+            out_ << nlohmann::ordered_json{{"folder", folder}, {"mouse", mouse}, {"backups", list}}
+                        .dump(2)
+                 << "\n";
             return kExitDone;
         }
-        out_ << "Backups in " << backupFolder().string() << ", newest first:\n";
+        if (backups.empty()) {
+            out_ << "No backups of " << origin.describe() << " in " << folder << "\n";
+            return kExitDone;
+        }
+        out_ << "Backups of " << origin.describe() << " in " << folder << ", newest first:\n";
         for (std::size_t i = 0; i < backups.size(); ++i) {
-            out_ << "  " << i + 1 << "  " << backups[i].date << "  " << backups[i].summary << "\n";
+            const Backup& b = backups[i];
+            out_ << "  " << i + 1 << "  " << b.date << "  variant "
+                 << (b.variant ? std::to_string(b.variant) : "?") << "  " << b.summary << "\n";
         }
         return kExitDone;
     }
@@ -418,6 +482,12 @@ private:
     }
 
     int written(const std::optional<std::string>& failure) {
+        if (backupFailure_) {
+            return fail(kExitMouse, "no backup of the mouse's memory could be saved (" +
+                                        *backupFailure_ +
+                                        "); nothing was written. Free some room, or run again "
+                                        "with --no-backup to write without one.");
+        }
         // The emulated mouse's file is saved once, when the command is over: it always holds the
         // memory between two whole commands. A write cut short is kept as the mouse holds it.
         std::optional<std::string> saveFailure;
@@ -440,6 +510,9 @@ private:
     std::unique_ptr<MouseSession> session_;
     std::unique_ptr<PCMacroLibrary> library_;
     std::filesystem::path libraryFile_;
+    std::unique_ptr<BackupKeeper> backupKeeper_;
+    // Why no backup could be saved: the write was stopped.
+    std::optional<std::string> backupFailure_;
 };
 
 }  // namespace
@@ -476,16 +549,26 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
     dump->add_option("FILE", options.file, "Where to save the memory")->required();
     CLI::App* restore = app.add_subcommand(
         "restore",
-        "Write a memory image saved by dump, or backup N of backup list, back; a damaged or "
-        "foreign image is refused");
-    restore->add_option("FILE", options.file, "The memory image, or a backup's number")->required();
+        "Write a memory image saved by dump, or backup N of backup list, back, and say what was "
+        "written; a damaged or foreign image is refused");
+    CLI::Option* restoreFile = restore->add_option(
+        "FILE", options.file,
+        "The memory image; a bare number is backup N, unless a file has that name (then say ./N "
+        "or --backup N)");
+    restore->add_option("--backup", options.restoreBackup, "Backup N of backup list")
+        ->type_name("N")
+        ->excludes(restoreFile);
+    restore->add_flag("--force", options.force,
+                      "Write a backup saved from a mouse of the other variant");
     app.add_flag("--no-backup", options.noBackup,
                  "Write without first saving the mouse's memory among the backups");
     CLI::App* backup = app.add_subcommand(
         "backup", "The backups saved before every change, in " + std::string(kBackupPlace));
     backup->require_subcommand(1);
-    CLI::App* backupList =
-        backup->add_subcommand("list", "List the backups, newest first, with a summary");
+    CLI::App* backupList = backup->add_subcommand(
+        "list",
+        "List the backups of this mouse (or of the emulated one's FILE), newest first, with "
+        "their date, variant and a summary; with --json as JSON");
 
     app.add_option("--library", options.library,
                    std::string("The PC macro library for the macro commands (default: the "
@@ -548,6 +631,11 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
     options.emulate = app.get_option("--emulate")->count() > 0;
+    if (restore->parsed() && options.file.empty() && options.restoreBackup.empty()) {
+        err << kProgram << ": restore: FILE or --backup N is required\n"
+            << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
 
     std::vector<SettingChange> changes;
     if (set->parsed()) {

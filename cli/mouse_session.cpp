@@ -99,6 +99,8 @@ std::optional<std::string> MouseSession::writeFailure(WriteResult result) const 
             return std::nullopt;
         case WriteResult::Refused:
             return "The mouse's memory was not read whole; nothing was written.";
+        case WriteResult::Stopped:
+            return "No backup of the mouse's memory could be saved; nothing was written.";
         case WriteResult::NotOpened:
             return "The mouse does not answer; nothing was written.";
         case WriteResult::NotReady:

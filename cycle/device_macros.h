@@ -2,7 +2,7 @@
 // The macros in the mouse as the macro page changes them: the table parsed from the cycle's
 // macro area, adding a library macro ("Add to Mouse"), deleting one with the buttons that point
 // at it, and writing the result at once. Every operation does nothing while the mouse has no
-// macro memory.
+// macro memory; a change whose write is stopped (WriteResult::Stopped) is taken back whole.
 #include <optional>
 
 #include "base/text_lookup.h"

@@ -82,7 +82,7 @@ void ReadWriteCycle::macroAreaChanged() {
 
 void ReadWriteCycle::forgetMouse(MouseReadState state) {
     mouseMemory_ = state == MouseReadState::Read ? MouseReadState::NotRead : state;
-    memoryAsRead_.reset();
+    knownMemory_.reset();
     deviceMacroCapability_ = 0;
 }
 
@@ -240,9 +240,9 @@ void ReadWriteCycle::Btn_Read() {
         macroAreaChanged();
     }
     if (whole) {
-        memoryAsRead_ = asRead;
+        knownMemory_ = asRead;
     } else {
-        memoryAsRead_.reset();
+        knownMemory_.reset();
     }
     SystemReloadCmd_OnClick();
     (void)protocol_.SendCommand(EndCmd);
@@ -292,10 +292,43 @@ const ParamLayout* ReadWriteCycle::writableLayout() const {
     return paramLayout(link_.deviceVariant());
 }
 
+MouseMemory ReadWriteCycle::memoryAfterWrite(std::span<const std::uint8_t> param,
+                                             std::span<const std::uint8_t> profile,
+                                             std::span<const std::uint8_t> macroArea) const {
+    MouseMemory after{};
+    after.fill(0xFF);
+    if (knownMemory_) after = *knownMemory_;
+    std::ranges::copy(param, after.begin() + kMemoryParamAddress);
+    std::ranges::copy(profile.first(profile_block::kSize), after.begin() + kMemoryProfileAddress);
+    std::ranges::copy(macroArea, after.begin() + kMemoryMacroAddress);
+    return after;
+}
+
+bool ReadWriteCycle::announceChange(const MouseMemory& after) {
+    changeAnnounced_ = false;
+    if (!watcher_ || !knownMemory_ || *knownMemory_ == after) return true;
+    if (!watcher_->beforeChange({*knownMemory_, after, link_.deviceVariant()})) return false;
+    changeAnnounced_ = true;
+    return true;
+}
+
+void ReadWriteCycle::settleChange(Bracket bracket, WriteResult result, const MouseMemory& after) {
+    if (std::exchange(changeAnnounced_, false)) watcher_->afterChange(bracket == Bracket::Done);
+    // A write cut short leaves the mouse between the two; what it held before is kept as known.
+    if (result == WriteResult::Written) knownMemory_ = after;
+}
+
 WriteResult ReadWriteCycle::DownloadParameter() {
     const ParamLayout* layout = writableLayout();
     if (!layout) return WriteResult::Refused;
     const int variant = link_.deviceVariant();
+    const bool withMacros = macroDirty_ && macroSupport();
+    const SettingsBlocks blocks = settingsFromPages();
+    const MouseMemory after =
+        memoryAfterWrite(blocks.param, blocks.profile,
+                         withMacros ? std::span<const std::uint8_t>(images_.macroArea.bytes)
+                                    : std::span<const std::uint8_t>());
+    if (!announceChange(after)) return WriteResult::Stopped;
     prepareTransfer(true);
 
     // Commits every edit box first, so an empty or unreadable field never reaches the mouse.
@@ -309,7 +342,6 @@ WriteResult ReadWriteCycle::DownloadParameter() {
     ui_.pump();
     ui_.applyPointerSettings();
 
-    const bool withMacros = macroDirty_ && macroSupport();
     bool whole = false;
     const Bracket bracket = exchange([&] { whole = writeImages(*layout, withMacros); });
     endTransfer();
@@ -317,6 +349,7 @@ WriteResult ReadWriteCycle::DownloadParameter() {
     // Macro changes that did not reach the mouse stay pending for the next write.
     if (!withMacros || (bracket == Bracket::Done && whole)) macroDirty_ = false;
     const WriteResult result = finishWrite(bracket, whole);
+    settleChange(bracket, result, after);
     if (result == WriteResult::Written) applied_ = settingsFromPages();
     return result;
 }
@@ -325,9 +358,14 @@ WriteResult ReadWriteCycle::DefaultParameter() {
     const ParamLayout* layout = writableLayout();
     if (!layout) return WriteResult::Refused;
     const int variant = link_.deviceVariant();
+    loadDefaultImage();
+    const MouseMemory after =
+        memoryAfterWrite(defaults_.param(*layout), defaults_.profile,
+                         macroSupport() ? std::span<const std::uint8_t>(defaults_.macroArea)
+                                        : std::span<const std::uint8_t>());
+    if (!announceChange(after)) return WriteResult::Stopped;
     prepareTransfer(true);
 
-    loadDefaultImage();
     copyDefaultsToImages(variant);
     ui_.clearMacroTexts();
     if (macroSupport()) {
@@ -342,6 +380,7 @@ WriteResult ReadWriteCycle::DefaultParameter() {
     const Bracket bracket = exchange([&] { whole = writeImages(*layout, macroSupport()); });
     endTransfer();
     const WriteResult result = finishWrite(bracket, whole);
+    settleChange(bracket, result, after);
     if (result == WriteResult::Written) applied_ = settingsFromPages();
     return result;
 }
@@ -349,6 +388,11 @@ WriteResult ReadWriteCycle::DefaultParameter() {
 WriteResult ReadWriteCycle::WriteImagesAsTheyStand() {
     const ParamLayout* layout = writableLayout();
     if (!layout) return WriteResult::Refused;
+    const MouseMemory after =
+        memoryAfterWrite(std::as_const(images_).param(*layout), images_.profile.bytes,
+                         macroSupport() ? std::span<const std::uint8_t>(images_.macroArea.bytes)
+                                        : std::span<const std::uint8_t>());
+    if (!announceChange(after)) return WriteResult::Stopped;
     prepareTransfer(true);
     bool whole = false;
     const Bracket bracket = exchange([&] { whole = writeImages(*layout, macroSupport()); });
@@ -356,19 +400,36 @@ WriteResult ReadWriteCycle::WriteImagesAsTheyStand() {
     refreshPages();
     endTransfer();
     const WriteResult result = finishWrite(bracket, whole);
+    settleChange(bracket, result, after);
     if (result == WriteResult::Written) applied_ = settingsFromPages();
     return result;
 }
 
 int ReadWriteCycle::deviceVariant() const { return link_.deviceVariant(); }
 
-WriteResult ReadWriteCycle::writeDeviceMacros(const std::function<void()>& refreshCodes) {
-    macroDirty_ = true;
+WriteResult ReadWriteCycle::writeDeviceMacros(const CodeRefresh& refreshCodes) {
+    const bool wasDirty = std::exchange(macroDirty_, true);
     if (!writableLayout()) return WriteResult::Refused;
+    // The profile block as it will be built, on copies: the codes follow the macros only once
+    // the mouse said it is ready.
+    ButtonModel buttons = pages_.buttons;
+    DataBuf data = data_;
+    if (refreshCodes) refreshCodes(buttons, data);
+    SetProfileChecksum(data);
+    const MouseMemory after =
+        memoryAfterWrite({},
+                         std::span<const std::uint8_t>(data).subspan(databuf::kProfileStart,
+                                                                     databuf::kProfileLength),
+                         macroSupport() ? std::span<const std::uint8_t>(images_.macroArea.bytes)
+                                        : std::span<const std::uint8_t>());
+    if (!announceChange(after)) {
+        macroDirty_ = wasDirty;
+        return WriteResult::Stopped;
+    }
     prepareTransfer(false);
     bool whole = false;
     const Bracket bracket = exchange([&] {
-        if (refreshCodes) refreshCodes();
+        if (refreshCodes) refreshCodes(pages_.buttons, data_);
         SetProfileChecksum(data_);
         std::copy_n(data_.begin() + databuf::kProfileStart, databuf::kProfileLength,
                     images_.profile.bytes.begin());
@@ -380,7 +441,9 @@ WriteResult ReadWriteCycle::writeDeviceMacros(const std::function<void()>& refre
         macroDirty_ = false;
         applied_.profile.assign(images_.profile.bytes.begin(), images_.profile.bytes.end());
     }
-    return finishWrite(bracket, whole);
+    const WriteResult result = finishWrite(bracket, whole);
+    settleChange(bracket, result, after);
+    return result;
 }
 
 ReadWriteCycle::SettingsBlocks ReadWriteCycle::settingsFromPages() {

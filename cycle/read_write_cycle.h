@@ -116,10 +116,30 @@ enum class MouseReadState {
 // How a write bracket ended.
 enum class WriteResult {
     Refused,     // the mouse was not read whole: nothing sent (see MouseReadState)
+    Stopped,     // the write watcher stopped it (no backup could be saved): nothing sent
     NotOpened,   // BeginCmd or StatusCmd not acknowledged, or not a status reply: nothing sent
     NotReady,    // the mouse is not ready: EndCmd only
     Incomplete,  // a block was not taken whole, even on its second sending
     Written,
+};
+
+// What a write will do to the mouse's memory: its blocks at their addresses, 0xFF between them.
+struct MemoryChange {
+    const MouseMemory& before;  // as this program knows the mouse holds it
+    const MouseMemory& after;   // once the write is done
+    int variant = 0;            // the mouse's memory variant
+};
+
+// Hears of every write that will change the mouse's bytes, before anything is sent or shown; a
+// write that leaves the bytes as they are goes by unheard. The programs keep their backups so.
+class WriteWatcher {
+public:
+    virtual ~WriteWatcher() = default;
+    // False stops the write: nothing is sent and it ends as WriteResult::Stopped.
+    virtual bool beforeChange(const MemoryChange& change) = 0;
+    // The write that beforeChange let go has ended. `reachedMouse` is false when nothing of it
+    // was sent: the mouse did not answer or was not ready.
+    virtual void afterChange(bool reachedMouse) = 0;
 };
 
 class ReadWriteCycle {
@@ -143,16 +163,19 @@ public:
     // Runs whenever the macro area was read, reset or written as it stands, before the window's
     // device macro list is refreshed and before the pages name buttons after their macros.
     void setMacroAreaReader(std::function<void()> reader) { macroAreaReader_ = std::move(reader); }
+    // Told of every write that changes the mouse's bytes (none: nobody is told); it must outlive
+    // the writes.
+    void setWriteWatcher(WriteWatcher* watcher) { watcher_ = watcher; }
 
     // What is known of the open mouse's memory; writes go only to a mouse that was read.
     MouseReadState mouseMemory() const { return mouseMemory_; }
     // A new mouse was opened or the open one was lost: nothing is known of its memory. A mouse
     // of the other variant is remembered as such, so a refused write can say why.
     void forgetMouse(MouseReadState state = MouseReadState::NotRead);
-    // The open mouse's memory as its last whole read found it, before this program changed
-    // anything: its blocks at their addresses, 0xFF between them. Empty until a mouse was read
-    // whole, and once it is lost.
-    const std::optional<MouseMemory>& memoryAsRead() const { return memoryAsRead_; }
+    // The open mouse's memory as this program knows it: as its last whole read found it (before
+    // the macro list repaired anything), then as each whole write left it; its blocks at their
+    // addresses, 0xFF between them. Empty until a mouse was read whole, and once it is lost.
+    const std::optional<MouseMemory>& knownMemory() const { return knownMemory_; }
     // True while an exchange with the mouse runs.
     bool transferRunning() const { return transferDepth_ > 0; }
 
@@ -187,10 +210,13 @@ public:
     WriteResult WriteImagesAsTheyStand();
     // Btn_SaveMacroClick: after a device macro was added or deleted, writes the profile block
     // (rebuilt from DataBuf with its checksum) and, with macro memory, the macro area.
-    // `refreshCodes` runs once the mouse said it is ready, before the profile block is built, so
-    // that macro buttons follow their macros (RefreshMacroAddr). Macro changes that did not reach
-    // the mouse stay pending (MacroDirty) for the next write.
-    WriteResult writeDeviceMacros(const std::function<void()>& refreshCodes);
+    // `refreshCodes` runs on the button model and DataBuf once the mouse said it is ready, before
+    // the profile block is built, so that macro buttons follow their macros (RefreshMacroAddr);
+    // on copies of them before, to tell the write watcher what will change. Macro changes that
+    // did not reach the mouse stay pending (MacroDirty) for the next write; a stopped write
+    // leaves MacroDirty as it was.
+    using CodeRefresh = std::function<void(ButtonModel& buttons, DataBuf& data)>;
+    WriteResult writeDeviceMacros(const CodeRefresh& refreshCodes);
     // What profile files need to bring a loaded image onto the pages: the connected mouse's
     // variant (0 without one), the page models, the names of codes, and the refresh itself.
     int deviceVariant() const;
@@ -241,6 +267,15 @@ private:
     void copyDefaultsToImages(int variant);
     // Whether a read or write may start: a layout for the mouse's variant and its memory read.
     const ParamLayout* writableLayout() const;
+    // The known memory with the blocks a write sends laid over it; no macro area when empty.
+    MouseMemory memoryAfterWrite(std::span<const std::uint8_t> param,
+                                 std::span<const std::uint8_t> profile,
+                                 std::span<const std::uint8_t> macroArea) const;
+    // Tells the watcher of a write that will change the mouse; false when it stops the write.
+    bool announceChange(const MouseMemory& after);
+    // After a write that went on: the watcher hears whether it reached the mouse, and a whole
+    // write becomes what the mouse is known to hold.
+    void settleChange(Bracket bracket, WriteResult result, const MouseMemory& after);
 
     std::span<const std::uint8_t> defaultImage_;
     DeviceLink& link_;
@@ -249,6 +284,9 @@ private:
     const CodeNaming& naming_;
     TransferUi& ui_;
     std::function<void()> macroAreaReader_;
+    WriteWatcher* watcher_ = nullptr;
+    // The watcher let the current write go: it hears how the write ended.
+    bool changeAnnounced_ = false;
 
     ImageHeader header_;
     DeviceImages images_;
@@ -259,7 +297,7 @@ private:
     std::uint8_t deviceMacroCapability_ = 0;
     bool macroDirty_ = false;
     MouseReadState mouseMemory_ = MouseReadState::NotRead;
-    std::optional<MouseMemory> memoryAsRead_;
+    std::optional<MouseMemory> knownMemory_;
     int transferDepth_ = 0;
     // What the mouse holds since its last read or write, as the pages showed it then.
     SettingsBlocks applied_;

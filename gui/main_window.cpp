@@ -41,7 +41,10 @@ MainWindow::MainWindow(AppServices services, QWidget* parent)
       services_(services),
       skin_([this](const QString& message) { services_.dialogs.error(message); }),
       transferUi_(makeTransferUi()),
+      backups_(services.mouseOrigin,
+               [this](const std::string& why) { return goOnWithoutBackup(why); }),
       mouse_({services.hid, services.pacer, *this, *transferUi_, layoutState_.languageText()}) {
+    mouse_.cycle().setWriteWatcher(&backups_);
     setObjectName("TForm1");
     setWindowTitle(kMainWindowTitle);
     FormCreate();
@@ -241,7 +244,6 @@ bool MainWindow::settleUnappliedChanges() {
             return false;
     }
     // As Confirm: the window closes only when the mouse took the settings.
-    if (!backUpBeforeWrite()) return false;
     const WriteResult result = cycle().DownloadParameter();
     return !reportRefusedWrite(result) && result == WriteResult::Written;
 }

@@ -13,6 +13,7 @@
 #include "base/layout_target.h"
 #include "gui/skin.h"
 #include "gui/window_page.h"
+#include "config/backups.h"
 #include "cycle/mouse_stack.h"
 #include "device/emulated_mouse.h"
 #include "macros/tick_clock.h"
@@ -48,6 +49,8 @@ struct AppServices {
     // Key and button capture for recording; none: the platform's. Tests inject both.
     InputCapture* capture = nullptr;
     const TickClock* clock = nullptr;
+    // Whose backups the window keeps: the real mouse's, or the emulated mouse's of demo mode.
+    MouseOrigin mouseOrigin = MouseOrigin::realMouse();
 };
 
 class MainWindow : public QWidget, public WindowTarget, public PageHost, private PresenceHandler {
@@ -111,7 +114,6 @@ public:
     void Btn_Reset_0Click();
     void Btn_Exit_0Click();
     ReadWriteCycle& cycle() override { return mouse_.cycle(); }
-    bool backUpBeforeWrite() override;
     // A transfer began or ended; a close that came meanwhile is carried out at its end.
     void transferRunning(bool running);
     // A refresh of the pages shows page 1 with the current layout's background.
@@ -166,6 +168,8 @@ private:
     bool awaitsRead() const override;
     // The message that tells why a write did not go to the mouse; false when it went.
     bool reportRefusedWrite(WriteResult result);
+    // No backup could be saved before a write: asks whether to write without one.
+    bool goOnWithoutBackup(const std::string& why);
     void FormCloseQuery();
     // Settings Apply has not written: asks whether to apply them, drop them or stay. True when
     // the window may close.
@@ -199,6 +203,8 @@ private:
     Skin skin_;
     LayoutState layoutState_;
     std::unique_ptr<TransferUi> transferUi_;
+    // Before the mouse, whose writes it watches: it goes after them.
+    BackupKeeper backups_;
     MouseStack mouse_;
     std::unique_ptr<WindowControls> controls_;
     std::unique_ptr<ButtonPage> buttonPage_;
@@ -224,8 +230,6 @@ private:
     QString noMouseNotice_;
     int currentPage_ = 1;
     int currentLanguage_ = 1;
-    // The memory the last backup of this run holds: a mouse read again as it was needs none.
-    std::optional<MouseMemory> backedUp_;
 };
 
 }  // namespace kvr

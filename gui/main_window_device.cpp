@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "gui/busy_window.h"
-#include "config/backups.h"
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 #include "gui/memory_release.h"
@@ -199,22 +198,13 @@ void MainWindow::hideBusy() {
     if (busy_) busy_->Hide();
 }
 
-bool MainWindow::backUpBeforeWrite() {
-    // Only a mouse read whole is written; a write that is refused needs no backup.
-    const std::optional<MouseMemory>& memory = cycle().memoryAsRead();
-    if (cycle().mouseMemory() != MouseReadState::Read || !memory || backedUp_ == memory)
-        return true;
-    const std::optional<std::string> failure = saveBackup(*memory);
-    if (!failure) {
-        backedUp_ = memory;
-        return true;
-    }
+bool MainWindow::goOnWithoutBackup(const std::string& why) {
     // A full disk must not keep the owner from changing the mouse: asked, No by default.
     hideBusy();
     const QStringList buttons = {messageText("Str117"), messageText("Str118")};
     return services_.dialogs.ask(titleText(),
-                                 messageText("Str141").arg(QString::fromStdString(*failure)),
-                                 buttons, 1, 1) == 0;
+                                 messageText("Str141").arg(QString::fromStdString(why)), buttons, 1,
+                                 1) == 0;
 }
 
 void MainWindow::Btn_Apply_0Click() {
@@ -223,7 +213,6 @@ void MainWindow::Btn_Apply_0Click() {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;
     }
-    if (!backUpBeforeWrite()) return;
     reportRefusedWrite(cycle().DownloadParameter());
 }
 
@@ -233,7 +222,6 @@ void MainWindow::Btn_Confirm_0Click() {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;
     }
-    if (!backUpBeforeWrite()) return;
     const WriteResult result = cycle().DownloadParameter();
     // The window closes only when the mouse took the settings; otherwise the edits stay.
     if (reportRefusedWrite(result) || result != WriteResult::Written) return;
@@ -253,7 +241,6 @@ void MainWindow::Btn_Reset_0Click() {
         const QStringList buttons = {messageText("Str117"), messageText("Str118")};
         if (services_.dialogs.ask(titleText(), messageText("Str115"), buttons, 1, 1) != 0) return;
     }
-    if (!backUpBeforeWrite()) return;
     reportRefusedWrite(cycle().DefaultParameter());
 }
 

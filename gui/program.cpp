@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/utf8_path.h"
 #include "gui/busy_window.h"
 #include "gui/desktop_services.h"
 #include "gui/dialogs.h"
@@ -116,7 +117,13 @@ int runProgram(QApplication& app, const CommandLine& options) {
     }
 
     const std::unique_ptr<PointerSettingsStore> pointer = makeDesktopPointerStore();
-    MainWindow window(AppServices{*hid, pacer, dialogs, desktop, *pointer});
+    AppServices services{*hid, pacer, dialogs, desktop, *pointer};
+    // Demo mode keeps its backups apart from the real mouse's, one list per memory file.
+    if (options.emulate) {
+        services.mouseOrigin = MouseOrigin::emulatedMouse(
+            options.emulateFile.empty() ? std::filesystem::path() : utf8Path(options.emulateFile));
+    }
+    MainWindow window(services);
     // "Macro.bin" in the user's data folder, or beside a copy of the program the user owns.
     const std::filesystem::path dataHome = userDataHome();
     window.macroPage().useLibraryFile(settleLibrary(

@@ -38,12 +38,11 @@ void writeMacroFile(const std::filesystem::path& file, const std::string& name) 
     writeAll(file, recordBytes(PCMacroSlot{MacroNameStrToUnicode(name), compiled->content}));
 }
 
-// Temporaries a save leaves beside `file`.
+// Temporaries a save left beside `file`.
 std::vector<std::string> leftovers(const std::filesystem::path& file) {
     std::vector<std::string> found;
-    const std::string mark = "." + file.filename().string() + ".kvr-save-";
     for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
-        if (entry.path().filename().string().starts_with(mark))
+        if (entry.path().filename().string().find(".kvr-save-") != std::string::npos)
             found.push_back(entry.path().filename().string());
     }
     return found;
@@ -64,8 +63,10 @@ protected:
     }
 
     // The real kvr5507ctl, started and not yet waited for; its output is dropped.
-    pid_t start(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = withFiles(args);
+    pid_t start(const std::vector<std::string>& args) const { return startAlone(withFiles(args)); }
+
+    // The same, with only the arguments given.
+    static pid_t startAlone(std::vector<std::string> all) {
         all.insert(all.begin(), KVR5507CTL_BINARY);
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
@@ -165,6 +166,66 @@ TEST_F(TwoProgramsTest, AKillAtEveryStepOfASaveLeavesTheOldOrTheNewFileAndNoTemp
             EXPECT_TRUE(readAll(c.file) == old || readAll(c.file) == fresh);
             EXPECT_EQ(leftovers(c.file), std::vector<std::string>{});
         }
+    }
+}
+
+TEST_F(TwoProgramsTest, AKillDuringABackupLeavesItWholeOrNotAtAllAndTheMouseUnchanged) {
+    const std::filesystem::path backups = path("data") / "kvr5507" / "backups";
+    const auto backupFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(backups)) {
+            if (entry.path().extension() == ".bin") files.push_back(entry.path());
+        }
+        return files;
+    };
+    // The folder and its lock exist: the backup is the command's first save.
+    ASSERT_EQ(runArgs(withFiles({"set", "mcpi", "on"})).code, 0);
+    const MouseMemory before = memory();
+    const SaveStep steps[] = {SaveStep::Create, SaveStep::Write, SaveStep::SyncFile,
+                              SaveStep::Rename, SaveStep::SyncFolder};
+    for (SaveStep step : steps) {
+        SCOPED_TRACE("step " + std::to_string(static_cast<int>(step)));
+        for (const auto& f : backupFiles()) std::filesystem::remove(f);
+        setMemory(before);
+
+        EXPECT_TRUE(killedAt(step, {"set", "effect", "on"}));
+        EXPECT_EQ(memory(), before) << "killed before the write";
+        const auto left = backupFiles();
+        // Up to the rename there is no backup; from then on it is there whole.
+        ASSERT_EQ(left.size(), step < SaveStep::SyncFolder ? 0u : 1u);
+        if (!left.empty()) {
+            EXPECT_EQ(readAll(left[0]), Bytes(before.begin(), before.end()));
+        }
+
+        // The next run clears what the killed one left, and keeps one backup of that memory.
+        EXPECT_EQ(inChild({"set", "effect", "on"}), 0);
+        EXPECT_EQ(leftovers(backups / "x"), std::vector<std::string>{});
+        ASSERT_EQ(backupFiles().size(), 1u);
+        EXPECT_EQ(readAll(backupFiles()[0]), Bytes(before.begin(), before.end()));
+    }
+}
+
+// Each program keeps its own mouse's backups: none takes another's number or name.
+TEST_F(TwoProgramsTest, TenProgramsChangingTenMiceAtOnceKeepEveryBackup) {
+    std::vector<std::filesystem::path> files;
+    for (int i = 0; i < 10; ++i) {
+        files.push_back(path("mouse" + std::to_string(i) + ".bin"));
+        ASSERT_TRUE(saveMemoryFile(files.back(), factoryMemory()));
+    }
+    std::vector<pid_t> programs;
+    for (const auto& file : files)
+        programs.push_back(startAlone({"--emulate=" + file.string(), "set", "mcpi", "on"}));
+    for (pid_t program : programs) EXPECT_EQ(exitCode(program), 0);
+
+    int backups = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(path("data") / "kvr5507" / "backups"))
+        backups += entry.path().extension() == ".bin";
+    EXPECT_EQ(backups, 10);
+    for (const auto& file : files) {
+        const test::CtlRun listed = runArgs({"--emulate=" + file.string(), "backup", "list"});
+        EXPECT_NE(listed.out.find("\n  1  "), std::string::npos) << listed.out;
+        EXPECT_EQ(listed.out.find("\n  2  "), std::string::npos) << listed.out;
     }
 }
 

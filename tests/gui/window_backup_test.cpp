@@ -1,5 +1,5 @@
-// The window saves the mouse's memory as read among the backups before its first write of a run,
-// and asks before writing when no backup can be saved.
+// The window saves the mouse's memory among the backups before every write that changes it, as
+// the command line does, and asks before writing when no backup can be saved.
 #include <QListWidget>
 #include <QProcess>
 #include <cstdlib>
@@ -39,8 +39,9 @@ protected:
     std::vector<fs::path> backupFiles() const {
         std::vector<fs::path> files;
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(backups(), ec))
-            files.push_back(entry.path());
+        for (const auto& entry : fs::directory_iterator(backups(), ec)) {
+            if (entry.path().extension() == ".bin") files.push_back(entry.path());
+        }
         return files;
     }
     MouseMemory memoryNow() const { return std::as_const(*mouse).memory(); }
@@ -62,42 +63,67 @@ protected:
     std::string oldDataHome;
 };
 
-TEST_F(WindowBackupTest, TheFirstWriteSavesTheMemoryAsReadAndRestoreBringsItBack) {
+TEST_F(WindowBackupTest, EveryWriteThatChangesTheMouseSavesItsMemoryBeforeIt) {
     plugAndRead();
     const MouseMemory asRead = memoryNow();
     changeAColour("3");
     click("Btn_Apply_2");
     ASSERT_NE(memoryNow(), asRead);
-    std::vector<fs::path> files = backupFiles();
-    ASSERT_EQ(files.size(), 1u);
-    const Bytes saved = readAll(files[0]);
-    EXPECT_TRUE(std::ranges::equal(saved, asRead))
+    const MouseMemory afterApply = memoryNow();
+    ASSERT_EQ(backupFiles().size(), 1u);
+    EXPECT_TRUE(std::ranges::equal(readAll(backupFiles()[0]), asRead))
         << "the backup holds the memory before the write";
 
-    // Later writes of the run keep that one backup.
-    changeAColour("4");
+    // Apply with nothing to change saves nothing; each write that changes the mouse does.
     click("Btn_Apply_2");
+    EXPECT_EQ(backupFiles().size(), 1u);
     dialogs.answers << 0;
     click("Btn_Reset_2");
-    EXPECT_EQ(backupFiles().size(), 1u);
-    EXPECT_TRUE(dialogs.questions.size() == 1) << "only Reset's own question";
+    EXPECT_EQ(dialogs.questions.size(), 1) << "only Reset's own question";
+    const std::vector<Backup> backups = listBackups(MouseOrigin::realMouse());
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_TRUE(std::ranges::equal(readAll(backups[0].file), afterApply));
+    EXPECT_EQ(backups[0].variant, 1);
 
-    // kvr5507ctl keeps its backups beside the window's; the window's brings the first memory
-    // back byte for byte.
+    window->Btn_Macro_0Click();
+    clickRow(window->controls().get<QListWidget>("LB_PCMacroName"), 0, Qt::RightButton);
+    const MouseMemory beforeMacro = memoryNow();
+    click("Btn_AddMacro");
+    ASSERT_NE(memoryNow(), beforeMacro);
+    ASSERT_EQ(listBackups(MouseOrigin::realMouse()).size(), 3u);
+    EXPECT_TRUE(
+        std::ranges::equal(readAll(listBackups(MouseOrigin::realMouse())[0].file), beforeMacro));
+}
+
+TEST_F(WindowBackupTest, DemoModeSharesItsBackupsWithTheCommandLineOnTheSameFile) {
     const fs::path memoryFile = folder / "mouse.bin";
+    ASSERT_TRUE(saveMemoryFile(memoryFile, factoryMemory()));
+    window.reset();
+    createWindow(MouseOrigin::emulatedMouse(memoryFile));
+    plugAndRead();
+    const MouseMemory asRead = memoryNow();
+    changeAColour("3");
+    click("Btn_Apply_2");
+    EXPECT_TRUE(listBackups(MouseOrigin::realMouse()).empty()) << "never the real mouse's";
+
+    // kvr5507ctl on the same file finds the window's backup in its list and brings it back.
     ASSERT_TRUE(saveMemoryFile(memoryFile, memoryNow()));
     ASSERT_EQ(ctl(memoryFile, {"set", "button", "2", "Volume +"}), 0);
-    ASSERT_EQ(listBackups().size(), 2u);
-    ASSERT_EQ(listBackups()[1].file, files[0]);
-    ASSERT_EQ(ctl(memoryFile, {"restore", "2"}), 0);
+    const std::vector<Backup> backups = listBackups(MouseOrigin::emulatedMouse(memoryFile));
+    ASSERT_EQ(backups.size(), 2u);
+    ASSERT_EQ(ctl(memoryFile, {"restore", "--backup", "2"}), 0);
     EXPECT_EQ(openMemoryFile(memoryFile).memory, asRead);
 }
 
 TEST_F(WindowBackupTest, WithoutRoomForABackupEveryWriteAsksFirstAndNoWritesNothing) {
+    // A mouse that differs from the factory one, so that Reset changes it too.
+    plugAndRead();
+    changeAColour("6");
+    click("Btn_Apply_2");
+    ASSERT_EQ(backupFiles().size(), 1u);
     // Where the data folder should be, a file lies: no backup can be saved.
     std::ofstream(folder / "in-the-way") << "x";
     useDataHome(folder / "in-the-way");
-    plugAndRead();
     const MouseMemory asRead = memoryNow();
 
     struct Write {
@@ -141,6 +167,8 @@ TEST_F(WindowBackupTest, WithoutRoomForABackupEveryWriteAsksFirstAndNoWritesNoth
         EXPECT_EQ(dialogs.defaultAnswers.last(), 1) << "No unless the owner says Yes";
         EXPECT_EQ(memoryNow(), asRead) << "No writes nothing";
         EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->controls().get<QListWidget>("LB_MacroName")->count(), 0)
+            << "the macro that was not written is not shown as the mouse's";
     }
 
     // Yes writes without a backup.

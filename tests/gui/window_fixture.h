@@ -34,9 +34,10 @@ protected:
         createWindow();
     }
 
-    void createWindow() {
-        window = std::make_unique<MainWindow>(
-            AppServices{bus, pacer, dialogs, desktop, pointerStore, &capture, &tickClock});
+    // `origin`: whose backups the window keeps.
+    void createWindow(MouseOrigin origin = MouseOrigin::realMouse()) {
+        window = std::make_unique<MainWindow>(AppServices{
+            bus, pacer, dialogs, desktop, pointerStore, &capture, &tickClock, std::move(origin)});
         window->presenceTimer().stop();
         busy = std::make_unique<BusyWindow>(*window, BusyWindow::FrameSource{});
         window->setBusyWindow(busy.get());

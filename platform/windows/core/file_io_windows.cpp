@@ -126,9 +126,7 @@ Handle writeTemporary(const fs::path& shown, const fs::path& target,
     step(SaveStep::Create);
     Handle file;
     for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        std::u8string name = u8"." + target.filename().u8string();
-        for (const char c : std::string(save_files::kSaveMark) + randomPart()) name += char8_t(c);
-        temporary = folderOf(target) / fs::path(name);
+        temporary = folderOf(target) / (std::string(save_files::kSaveMark) + randomPart());
         file = Handle(CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED,
@@ -175,13 +173,12 @@ bool moveTemporary(Handle& file, const fs::path& temporary, const fs::path& targ
     return false;
 }
 
-// Removes the temporaries that killed saves of `target` left: only one nobody holds open can be
-// opened unshared, and it goes when it is closed.
+// Removes the temporaries that killed saves left beside `target`: only one nobody holds open can
+// be opened unshared, and it goes when it is closed.
 void removeStaleSavesOf(const fs::path& target) {
-    const std::string name = target.filename().string();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folderOf(target), ec)) {
-        if (!isOwnTemporaryName(entry.path().filename().string(), name)) continue;
+        if (!isOwnTemporaryName(entry.path().filename().string())) continue;
         Handle stale(CreateFileW(entry.path().c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
                                  nullptr));
@@ -260,7 +257,10 @@ std::string saveRefusal(const fs::path& path) {
     return {};
 }
 
-FileResult writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
+// A user's own folders under %APPDATA% are closed to other users already: FileAccess asks
+// nothing more there.
+FileResult writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes,
+                               FileAccess) {
     const fs::path target = saveTarget(path);
     if (std::string why = targetRefusal(target); !why.empty()) return refusal(path, why);
     removeStaleSavesOf(target);
@@ -286,7 +286,8 @@ FileResult writeFileAtomically(const fs::path& path, std::span<const std::uint8_
     return FileResult{true, {}};
 }
 
-FileResult createFileIfMissing(const fs::path& path, std::span<const std::uint8_t> bytes) {
+FileResult createFileIfMissing(const fs::path& path, std::span<const std::uint8_t> bytes,
+                               FileAccess) {
     const fs::path target = saveTarget(path);
     fs::path temporary;
     FileResult result;
@@ -303,6 +304,14 @@ FileResult createFileIfMissing(const fs::path& path, std::span<const std::uint8_
     }
     SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     step(SaveStep::SyncFolder);
+    return FileResult{true, {}};
+}
+
+FileResult makePrivateFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return FileResult{false, folder.string() + ": " + ec.message()};
+    if (!fs::is_directory(folder, ec)) return refusal(folder, "is not a folder");
     return FileResult{true, {}};
 }
 

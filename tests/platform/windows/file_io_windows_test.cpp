@@ -127,17 +127,21 @@ TEST_F(WindowsFileTest, FoldersDevicesAndReadOnlyFilesAreRefusedAndLeftAsTheyAre
 TEST_F(WindowsFileTest, AKilledSavesTemporaryGoesButALivingOnesStays) {
     const fs::path file = folder / "Macro.bin";
     ASSERT_TRUE(writeFileAtomically(file, bytesOf("library")));
-    const fs::path killed = folder / ".Macro.bin.kvr-save-Ab12Cd";
+    // Named as saves name them now, and as older versions did.
+    const fs::path killed = folder / ".kvr-save-Ab12Cd";
     std::ofstream(killed) << "half";
-    const fs::path living = folder / ".Macro.bin.kvr-save-Ef34Gh";
+    const fs::path killedEarlier = folder / ".Other.bin.kvr-save-Ab12Cd";
+    std::ofstream(killedEarlier) << "half";
+    const fs::path living = folder / ".kvr-save-Ef34Gh";
     const HANDLE open = CreateFileW(living.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(open, INVALID_HANDLE_VALUE);
-    const fs::path other = folder / ".Other.bin.kvr-save-Ab12Cd";
+    const fs::path other = folder / "Other.bin.kvr-save-Ab12Cd";
     std::ofstream(other) << "not ours to judge";
 
     removeStaleSaves(file);
     EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(killedEarlier));
     EXPECT_TRUE(fs::exists(living));
     EXPECT_TRUE(fs::exists(other));
     CloseHandle(open);
