@@ -184,10 +184,11 @@ private:
     HoverFamily hoverFamilyOf(const QString& label) const;
     QString imageUnder(const QString& label) const;
     // The pressed picture, then a short pause that keeps events flowing. When a write follows,
-    // the busy window shows from the press on.
+    // the busy window and the shields are up from the press on; endWriteSign takes them down
+    // when the write does not happen after all.
     void pressCircularButton(const QString& button, bool writeFollows = false);
     bool writeWouldRun() const;
-    void hideBusy();
+    void endWriteSign();
     void pumpedPause();
     void createPages();
     std::array<WindowPage*, 4> pages() const;

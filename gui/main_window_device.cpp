@@ -144,7 +144,7 @@ void MainWindow::transferRunning(bool running) {
 
 bool MainWindow::reportRefusedWrite(WriteResult result) {
     if (result != WriteResult::Refused) return false;
-    hideBusy();
+    endWriteSign();
     switch (cycle().mouseMemory()) {
         case MouseReadState::IdentityRefused:
             services_.dialogs.message(QString(), messageText("Str107"));
@@ -186,7 +186,10 @@ void MainWindow::pumpedPause() {
 
 void MainWindow::pressCircularButton(const QString& button, bool writeFollows) {
     setPictureOnCopies(button, "BtnS_03");
-    if (writeFollows && busy_) busy_->Show();
+    if (writeFollows) {
+        ShowInputShields();
+        if (busy_) busy_->Show();
+    }
     pumpedPause();
 }
 
@@ -194,13 +197,14 @@ bool MainWindow::writeWouldRun() const {
     return mouseOpen() && mouse_.cycle().mouseMemory() == MouseReadState::Read;
 }
 
-void MainWindow::hideBusy() {
+void MainWindow::endWriteSign() {
     if (busy_) busy_->Hide();
+    HideInputShields();
 }
 
 bool MainWindow::goOnWithoutBackup(const std::string& why) {
     // A full disk must not keep the owner from changing the mouse: asked, No by default.
-    hideBusy();
+    endWriteSign();
     const QStringList buttons = {messageText("Str117"), messageText("Str118")};
     return services_.dialogs.ask(titleText(),
                                  messageText("Str141").arg(QString::fromStdString(why)), buttons, 1,
