@@ -529,8 +529,15 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
     applyConfig->add_option("FILE", options.file, "The configuration file")->required();
     applyConfig->add_flag("--dry-run", options.dryRun, "Print what would change, write nothing");
 
+    // An empty value would take the next word for the file, or the default one in silence.
     if (std::ranges::find(args, "--emulate=") != args.end()) {
         err << kProgram << ": " << kEmptyEmulateFile << "\nRun with --help for more information.\n";
+        return kExitUsage;
+    }
+    constexpr const char* kEmptyLibrary =
+        "--library needs a file name; without --library the window's library is used";
+    if (std::ranges::find(args, "--library=") != args.end()) {
+        err << kProgram << ": " << kEmptyLibrary << "\nRun with --help for more information.\n";
         return kExitUsage;
     }
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -548,6 +555,10 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
         return kExitUsage;
     }
     options.emulate = app.get_option("--emulate")->count() > 0;
+    if (app.get_option("--library")->count() > 0 && options.library.empty()) {
+        err << kProgram << ": " << kEmptyLibrary << "\nRun with --help for more information.\n";
+        return kExitUsage;
+    }
 
     std::vector<SettingChange> changes;
     if (set->parsed()) {

@@ -199,6 +199,9 @@ TEST_F(CtlTest, BadArgumentsExitTwoNamingTheArgumentAndWriteNothing) {
         {{"set", "levels"}, "levels", "a value must follow"},
         {{"set"}, "settings", "required"},
         {{"frobnicate"}, "frobnicate", ""},
+        // An empty library name takes neither the next word nor the default library.
+        {{"--library=", "macro", "list"}, "--library needs a file name", ""},
+        {{"--library", "", "macro", "list"}, "--library needs a file name", ""},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.named);
