@@ -14,6 +14,7 @@
 #include "base/language_table.h"
 #include "buttons/key_table.h"
 #include "config/setting_words.h"
+#include "config/toml_depth.h"
 #include "cycle/device_macros.h"
 #include "cycle/read_write_cycle.h"
 #include "macros/device_macro_table.h"
@@ -882,6 +883,12 @@ private:
 std::variant<std::monostate, ConfigError> applyConfigText(std::string_view text,
                                                           std::string_view fileName,
                                                           ConfiguredMouse mouse) {
+    if (const auto excess = tooDeep(text)) {
+        return ConfigError{excess->line, excess->column,
+                           "nested more than " + std::to_string(kMaxConfigDepth) +
+                               " levels deep (tables, dotted keys, lists); a configuration goes "
+                               "at most 4 deep"};
+    }
     FileMouse session(mouse);
     PagesKept kept(session);
     try {

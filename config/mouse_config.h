@@ -73,6 +73,7 @@ struct ConfigError {
 // Reads `text` and, when every part of it is sound for this mouse, puts it on the pages and in
 // the macro area (marked for the next write when it differs). A file that fails a check changes
 // nothing: the pages, the images and the macros stay as they were.
+// A file nested deeper than kMaxConfigDepth is refused before the TOML reader sees it.
 std::variant<std::monostate, ConfigError> applyConfigText(std::string_view text,
                                                           std::string_view fileName,
                                                           ConfiguredMouse mouse);

@@ -225,8 +225,15 @@ TEST_F(CtlConfigTest, DamagedFilesNameTheirPlaceExitTwoAndChangeNothing) {
         for (int m = 0; m < 16; ++m) text += "[[macros]]\nname = \"N" + std::to_string(m) + "\"\n";
         return text;
     }();
+    const std::string deepTable = [] {
+        std::string header = "[a";
+        for (int i = 1; i < 40000; ++i) header += ".a";
+        return header + "]\n";
+    }();
     const std::vector<DamagedCase> cases = {
         {"[sensitivity\ndpi = [800]\n", "1:13", ""},
+        // Refused before the reader, whose stack it would use up.
+        {deepTable, "1:65", "nested more than 32 levels deep"},
         {"colour = 3\n", "1:1", "unknown key \"colour\"; allowed here: sensitivity, light"},
         {"[light]\nspeed = 3\n", "2:1", "unknown key \"speed\" in [light]; allowed here: mode"},
         {"[sensitivity]\ncurrent = \"two\"\n", "2:11", "current must be a whole number"},
