@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "base/file_io.h"
+#include "base/file_refusal.h"
 #include "base/language_table.h"
 #include "buttons/key_table.h"
 #include "config/setting_words.h"
@@ -374,10 +375,12 @@ ConfigFileText readConfigFile(const std::filesystem::path& file) {
     const FileBytes read = readFileStart(file, kMaxConfigBytes + 1);
     if (!read.result) return {{}, read.result.error, false};
     if (read.bytes.size() > kMaxConfigBytes) {
-        return {
-            {},
-            "larger than " + std::to_string(kMaxConfigBytes) + " bytes; not a configuration file",
-            true};
+        return {{},
+                "holds " +
+                    std::to_string(refusedFileSize(file, read.bytes.size(), kMaxConfigBytes)) +
+                    " bytes, more than the " + std::to_string(kMaxConfigBytes) +
+                    " of any configuration; not a configuration file",
+                true};
     }
     return {std::string(read.bytes.begin(), read.bytes.end()), {}, false};
 }

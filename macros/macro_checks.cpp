@@ -56,9 +56,10 @@ Refusal libraryRecordRefusal(const PCMacroSlot& record, std::size_t number) {
     return FileRefusal{"Str128", numbered(number, record.name)};
 }
 
-Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro) {
+Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro,
+                         std::optional<std::uintmax_t> fileSize) {
     if (bytes.empty() || bytes.size() % kPCMacroRecordSize != 0 || bytes.size() > kPCMacroFileSize)
-        return FileRefusal{"Str131", std::to_string(bytes.size())};
+        return FileRefusal{"Str131", std::to_string(fileSize.value_or(bytes.size()))};
     const std::size_t records = bytes.size() / kPCMacroRecordSize;
     for (std::size_t i = 0; i < records; ++i) {
         const auto record = bytes.subspan(i * kPCMacroRecordSize, kPCMacroRecordSize);

@@ -331,6 +331,34 @@ TEST_F(CtlMacroTest, EveryByteFlippedIsRefusedOrLeavesSoundFiles) {
     }
 }
 
+// Readers stop one byte past the most they take; the refusal names the file's own size.
+TEST_F(CtlMacroTest, AFileFarTooLongIsRefusedWithItsRealSize) {
+    const auto big = path("big.bin");
+    writeBytes(big, std::vector<std::uint8_t>(100000, 0x11));
+    const auto huge = path("huge.toml");
+    writeBytes(huge, std::vector<std::uint8_t>(3000000, ' '));
+    const MouseMemory before = memory();
+    const std::vector<std::vector<std::string>> commands = {
+        {"restore", big.string()},
+        {"profile", "load", big.string()},
+        {"macro", "import", big.string()},
+        {"apply", huge.string()},
+        {"--library=" + big.string(), "macro", "list"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> args{"--emulate=" + memoryFile.string()};
+        if (!command.front().starts_with("--library"))
+            args.push_back("--library=" + library().string());
+        args.insert(args.end(), command.begin(), command.end());
+        const test::CtlRun run = runArgs(args);
+        EXPECT_NE(run.code, 0);
+        const std::string size = command.front() == "apply" ? "3000000 bytes" : "100000 bytes";
+        EXPECT_NE(run.err.find(size), std::string::npos) << run.err;
+        EXPECT_EQ(memory(), before);
+    }
+}
+
 #ifndef _WIN32
 // A FIFO, a folder or a read-only file where a command reads or saves: refused at once with the
 // file named, nothing waits and nothing is replaced.
