@@ -218,6 +218,48 @@ TEST_F(CtlTest, BadArgumentsExitTwoNamingTheArgumentAndWriteNothing) {
     }
 }
 
+struct OrderCase {
+    std::vector<std::vector<std::string>> settings;
+    int code;
+    std::string message;  // of a refusal
+};
+
+// Each call runs forwards and backwards: the same exit and memory.
+TEST_F(CtlTest, TheOrderOfTheSettingsNeverChangesTheResult) {
+    const std::vector<OrderCase> cases = {
+        // The factory mouse has 4 levels in use, the current one 2.
+        {{{"current", "4"}, {"levels", "2"}},
+         2,
+         "current 4: the current level must be a level in use: 1 to 2"},
+        {{{"level", "4=800"}, {"levels", "2"}}, 2, "level 4=800: level 4 is not in use"},
+        {{{"current", "6"}, {"level", "6=800"}, {"levels", "6"}}, 0, ""},
+        {{{"current", "2"}, {"current", "3"}},
+         2,
+         "in the same call sets this too; give it one value"},
+        {{{"button", "5", "fire:5,30"}, {"button", "7", "fire:2,10"}}, 2, "sets this too"},
+        {{{"button", "3", "Mute"}, {"button", "3", "mute"}, {"levels", "3"}}, 0, ""},
+    };
+    for (const OrderCase& c : cases) {
+        std::vector<MouseMemory> results;
+        for (const bool backwards : {false, true}) {
+            std::vector<std::string> args{"--emulate=" + memoryFile.string(), "set"};
+            auto settings = c.settings;
+            if (backwards) std::ranges::reverse(settings);
+            for (const auto& words : settings) args.insert(args.end(), words.begin(), words.end());
+            SCOPED_TRACE(args.back());
+            setMemory(factoryMemory());
+            const auto run = runArgs(args);
+            EXPECT_EQ(run.code, c.code) << run.err;
+            if (c.code != 0) {
+                EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+                EXPECT_EQ(memory(), factoryMemory());
+            }
+            results.push_back(memory());
+        }
+        EXPECT_EQ(results[0], results[1]);
+    }
+}
+
 TEST_F(CtlTest, TheLeftClickMovesToAnotherButtonInOneCall) {
     const auto run = this->run({"set", "button", "2", "Left Key", "button", "1", "Mute"});
     ASSERT_EQ(run.code, 0) << run.err;
