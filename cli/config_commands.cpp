@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/file_io.h"
+#include "base/printable_text.h"
 #include "base/utf8_path.h"
 #include "cli/ctl_program.h"
 #include "cli/mouse_session.h"
@@ -51,8 +52,8 @@ ApplyPlan applyConfigFile(MouseSession& session, const std::string& file, bool d
     const MouseConfig before = mouseConfig(configured(session));
     const auto applied = applyConfigText(text, file, configured(session));
     if (const auto* error = std::get_if<ConfigError>(&applied)) {
-        err << file << ":" << error->line << ":" << error->column << ": " << error->message
-            << "\n";
+        err << file << ":" << error->line << ":" << error->column << ": "
+            << printableText(error->message) << "\n";
         return {kExitBadFile, false};
     }
     const std::vector<std::string> changes =
@@ -61,7 +62,8 @@ ApplyPlan applyConfigFile(MouseSession& session, const std::string& file, bool d
         out << "Nothing to change: the mouse already has these settings.\n";
         return {kExitDone, false};
     }
-    for (const std::string& change : changes) out << change << "\n";
+    // Macro names come from the mouse and the file.
+    for (const std::string& change : changes) out << printableText(change) << "\n";
     if (dryRun) {
         out << "Nothing written (--dry-run).\n";
         return {kExitDone, false};

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "base/command_line.h"
+#include "base/printable_text.h"
 #include "base/resources.h"
 #include "base/utf8_path.h"
 #include "cli/config_commands.h"
@@ -133,7 +134,7 @@ public:
                                 {"openable", s.openable},
                                 {"problem", s.problem}});
             }
-            out_ << nlohmann::ordered_json{{"interfaces", list}}.dump(2) << "\n";
+            out_ << jsonText(nlohmann::ordered_json{{"interfaces", list}});
         } else {
             out_ << d.text;
         }
@@ -158,7 +159,7 @@ public:
     int show() {
         const nlohmann::ordered_json doc = showDocument(*session_);
         if (options_.json) {
-            out_ << doc.dump(2) << "\n";
+            out_ << jsonText(doc);
         } else {
             out_ << showText(doc);
         }
@@ -235,12 +236,9 @@ public:
         const nlohmann::ordered_json mouse = deviceMacroList(*session_);
         const nlohmann::ordered_json library = libraryMacroList(*library_);
         if (options_.json) {
-            out_ << nlohmann::ordered_json{{"mouse", mouse},
-                                           {"library",
-                                            {{"file", libraryFile_.string()},
-                                             {"macros", library}}}}
-                        .dump(2)
-                 << "\n";
+            out_ << jsonText(nlohmann::ordered_json{
+                {"mouse", mouse},
+                {"library", {{"file", libraryFile_.string()}, {"macros", library}}}});
             return kExitDone;
         }
         if (session_->cycle().macroSupport()) {
@@ -319,7 +317,7 @@ public:
         std::size_t index = 0;
         switch (library_->importOne(utf8Path(options_.file), &index)) {
             case LibraryResult::Done:
-                out_ << "Imported \"" << library_->name(index) << "\" into "
+                out_ << "Imported \"" << printableText(library_->name(index)) << "\" into "
                      << libraryFile_.string() << "\n";
                 return kExitDone;
             case LibraryResult::Duplicate:
@@ -394,8 +392,8 @@ public:
     }
 
     int usage(std::string_view command, const ArgumentError& error) {
-        err_ << kProgram << ": " << command << ": " << error.argument << ": " << error.message
-             << "\n";
+        err_ << kProgram << ": " << command << ": " << printableText(error.argument) << ": "
+             << printableText(error.message) << "\n";
         return kExitUsage;
     }
 
@@ -407,9 +405,10 @@ private:
 
     // A file that fails its check: the file and the reason, nothing changed.
     int refused(const std::string& file, const FileRefusal& refusal) {
-        return fail(kExitBadFile, refusalMessage(file, refusal, [this](std::string_view key) {
+        return fail(kExitBadFile,
+                    printableText(refusalMessage(file, refusal, [this](std::string_view key) {
                         return LanguageText(kCtlLanguage, key);
-                    }));
+                    })));
     }
 
     int fail(int code, const std::string& message) {
@@ -565,7 +564,8 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
         auto parsed = parseSettingChanges(options.settings);
         if (auto* error = std::get_if<ArgumentError>(&parsed)) {
             // Checked before the mouse is searched: a bad call never touches it.
-            err << kProgram << ": set: " << error->argument << ": " << error->message << "\n";
+            err << kProgram << ": set: " << printableText(error->argument) << ": "
+                << printableText(error->message) << "\n";
             return kExitUsage;
         }
         changes = std::get<std::vector<SettingChange>>(parsed);

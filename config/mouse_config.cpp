@@ -13,6 +13,7 @@
 #include "base/file_io.h"
 #include "base/file_refusal.h"
 #include "base/language_table.h"
+#include "base/printable_text.h"
 #include "buttons/key_table.h"
 #include "config/setting_words.h"
 #include "config/toml_depth.h"
@@ -285,16 +286,23 @@ std::string buttonWords(const std::string& text, FileMouse& session) {
 
 // --- TOML text ----------------------------------------------------------------------------------
 
+// Every control character is escaped, C1 too: the file is shown in terminals and editors.
 std::string tomlString(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned control = static_cast<unsigned char>(c);
+        // C1 characters are C2 80 to C2 9F in UTF-8.
+        const bool c1 = control == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c1) control = static_cast<unsigned char>(text[++i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (c1 || control < 0x20 || control == 0x7F) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", u);
+            std::snprintf(escape, sizeof escape, "\\u%04X", control);
             out += escape;
         } else {
             out += c;
@@ -722,6 +730,11 @@ private:
             const auto* nameNode = macro.get("name");
             if (!nameNode) failAt(entry, "a macro needs a name");
             const std::string& name = text(*nameNode, "name");
+            // A shared file must not rewrite the terminal of whoever lists its macros.
+            if (printableText(name) != name) {
+                failAt(*nameNode, "a macro's name must hold no control character: \"" +
+                                      printableText(name) + "\"");
+            }
             if (name.empty() || macroNameText(MacroNameStrToUnicode(name)) != name)
                 failAt(*nameNode, "a macro's name has 1 to 8 characters");
             if (std::ranges::find(names, name) != names.end())

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/printable_text.h"
+
 namespace kvr {
 
 namespace {
-
-constexpr std::uint8_t kFirstPrintable = 0x20;
 
 char16_t nameUnit(const MacroName& name, std::size_t i) {
     return static_cast<char16_t>(name[2 * i] << 8 | name[2 * i + 1]);
@@ -35,7 +35,7 @@ Refusal macroNameRefusal(const MacroName& name, std::size_t number) {
             if (!allZero(std::span(name).subspan(2 * i))) return damaged;
             break;
         }
-        if (unit < kFirstPrintable || isLowSurrogate(unit)) return damaged;
+        if (isControlCharacter(unit) || isLowSurrogate(unit)) return damaged;
         if (isHighSurrogate(unit)) {
             if (i + 1 >= kMacroNameUnits || !isLowSurrogate(nameUnit(name, i + 1))) return damaged;
             ++i;

@@ -331,6 +331,51 @@ TEST_F(CtlMacroTest, EveryByteFlippedIsRefusedOrLeavesSoundFiles) {
     }
 }
 
+// A mouse whose macro name would rewrite the terminal: every listing shows it escaped.
+TEST_F(CtlMacroTest, ControlCharactersInNamesArePrintedEscaped) {
+    const std::string name = "A\x1B[2J\xC2\x9B";  // ESC [2J clears the screen; U+009B is CSI
+    MouseMemory m = factoryMemory();
+    {
+        DeviceMacroTable table;
+        std::array<std::uint8_t, kDeviceMacroAreaSize> area{};
+        const auto compiled = CompileMacroLines(MacroLines{"00", keyLine(true, 0x04)});
+        ASSERT_TRUE(compiled);
+        ASSERT_EQ(table.add(MacroNameStrToUnicode(name), compiled->content, area),
+                  AddMacroResult::Added);
+        std::ranges::copy(area, m.begin() + kMemoryMacroAddress);
+        m[button(3)] = 0x06;
+        m[button(3) + 1] = static_cast<std::uint8_t>(*table.address(0) >> 8);
+        m[button(3) + 2] = static_cast<std::uint8_t>(*table.address(0) & 0xFF);
+        m[kProfile + profile_block::kChecksum] =
+            blockChecksum(std::span(m).subspan(kProfile, profile_block::kChecksum));
+    }
+    setMemory(m);
+    const auto noMacros = path("none.toml");
+    std::ofstream(noMacros) << "macros = []\n[buttons]\n3 = \"Mute\"\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"show"},
+        {"--json", "show"},
+        {"macro", "list"},
+        {"--json", "macro", "list"},
+        {"export"},
+        {"set", "button", "4", "macro:Nope"},
+        {"apply", "--dry-run", noMacros.string()},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> args{"--emulate=" + memoryFile.string(),
+                                      "--library=" + library().string()};
+        args.insert(args.end(), command.begin(), command.end());
+        const test::CtlRun run = runArgs(args);
+        const std::string printed = run.out + run.err;
+        SCOPED_TRACE(printed);
+        EXPECT_NE(printed.find("[2J"), std::string::npos) << "the name is shown";
+        EXPECT_TRUE(std::ranges::none_of(printed, [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
+        }));
+        EXPECT_EQ(printed.find("\xC2\x9B"), std::string::npos);
+    }
+}
+
 // Readers stop one byte past the most they take; the refusal names the file's own size.
 TEST_F(CtlMacroTest, AFileFarTooLongIsRefusedWithItsRealSize) {
     const auto big = path("big.bin");
