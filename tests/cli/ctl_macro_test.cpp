@@ -405,6 +405,16 @@ TEST_F(CtlMacroTest, AFileFarTooLongIsRefusedWithItsRealSize) {
 }
 
 #ifndef _WIN32
+// A file name that is no UTF-8 cannot stop a JSON document: the document says what it can.
+TEST_F(CtlMacroTest, JsonNamesAFileWhoseNameIsNoUtf8) {
+    const std::string latin1 = path("Makro\xE9.bin").string();
+    const test::CtlRun run = runArgs(
+        {"--emulate=" + memoryFile.string(), "--library=" + latin1, "--json", "macro", "list"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["library"]["file"], path("Makro\xEF\xBF\xBD.bin").string());
+}
+
 // A FIFO, a folder or a read-only file where a command reads or saves: refused at once with the
 // file named, nothing waits and nothing is replaced.
 TEST_F(CtlMacroTest, PipesFoldersAndReadOnlyFilesAreRefusedAtOnce) {
