@@ -352,12 +352,23 @@ public:
 
     int exportConfig() { return exportConfigFile(*session_, options_.file, out_, err_); }
 
-    // The whole file checked first, then what differs written in one go, as Apply does.
+    // The whole file checked first, then what differs written in one go, as Apply does. The
+    // changes are printed before the write; as JSON, after it, with whether it was done.
     int applyConfig() {
-        const ApplyPlan plan = applyConfigFile(*session_, options_.file, options_.dryRun, out_, err_);
-        if (!plan.write) return plan.code;
-        if (const int code = backupFirst(); code != kExitDone) return code;
-        return written(session_->writeFailure(session_->cycle().DownloadParameter()));
+        const ApplyPlan plan = applyConfigFile(*session_, options_.file, err_);
+        if (plan.code != kExitDone) return plan.code;
+        if (!options_.json) out_ << applyText(plan, options_.dryRun);
+        int code = kExitDone;
+        if (plan.differs && !options_.dryRun) {
+            code = backupFirst();
+            if (code == kExitDone)
+                code = written(session_->writeFailure(session_->cycle().DownloadParameter()));
+        }
+        if (options_.json) {
+            out_ << applyJson(plan, options_.file, options_.dryRun,
+                              plan.differs && !options_.dryRun && code == kExitDone);
+        }
+        return code;
     }
 
     // Before a write changes the mouse: its memory as read, saved among the backups. A backup that

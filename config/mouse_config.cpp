@@ -476,11 +476,12 @@ std::string configText(const MouseConfig& config) {
     return out;
 }
 
-std::vector<std::string> configChanges(const MouseConfig& before, const MouseConfig& after) {
-    std::vector<std::string> changes;
+std::vector<ConfigChange> configChanges(const MouseConfig& before, const MouseConfig& after) {
+    std::vector<ConfigChange> changes;
     auto change = [&](const std::string& what, const std::string& from, const std::string& to) {
-        if (from != to) changes.push_back(what + ": " + from + " -> " + to);
+        if (from != to) changes.push_back({what, from, to});
     };
+    auto events = [](const MacroWords& m) { return std::to_string(m.events.size()) + " events"; };
     change("levels", std::to_string(before.dpi.size()), std::to_string(after.dpi.size()));
     for (std::size_t i = 0; i < std::min(before.dpi.size(), after.dpi.size()); ++i) {
         const std::string level = "level " + std::to_string(i + 1);
@@ -489,8 +490,9 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
                std::to_string(after.colors[i]));
     }
     for (std::size_t i = before.dpi.size(); i < after.dpi.size(); ++i) {
-        changes.push_back("level " + std::to_string(i + 1) + ": " + std::to_string(after.dpi[i]) +
-                          " dpi, colour " + std::to_string(after.colors[i]));
+        changes.push_back(
+            {"level " + std::to_string(i + 1), std::nullopt,
+             std::to_string(after.dpi[i]) + " dpi, colour " + std::to_string(after.colors[i])});
     }
     change("current level", std::to_string(before.current), std::to_string(after.current));
     change("light mode", before.mode, after.mode);
@@ -507,17 +509,14 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
     if (before.macros != after.macros) {
         for (const MacroWords& m : before.macros) {
             if (std::ranges::find(after.macros, m.name, &MacroWords::name) == after.macros.end())
-                changes.push_back("macro \"" + m.name + "\": deleted");
+                changes.push_back({"macro \"" + m.name + "\"", events(m), std::nullopt});
         }
         for (const MacroWords& m : after.macros) {
             const auto old = std::ranges::find(before.macros, m.name, &MacroWords::name);
             if (old == before.macros.end()) {
-                changes.push_back("macro \"" + m.name + "\": added, " +
-                                  std::to_string(m.events.size()) + " events");
+                changes.push_back({"macro \"" + m.name + "\"", std::nullopt, events(m)});
             } else if (old->events != m.events) {
-                changes.push_back("macro \"" + m.name +
-                                  "\": " + std::to_string(old->events.size()) + " events -> " +
-                                  std::to_string(m.events.size()) + " events");
+                changes.push_back({"macro \"" + m.name + "\"", events(*old), events(m)});
             }
         }
         std::vector<std::string> orderBefore;
@@ -528,6 +527,12 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
             change("macro order", joined(orderBefore), joined(orderAfter));
     }
     return changes;
+}
+
+std::string changeLine(const ConfigChange& change) {
+    if (!change.from) return change.setting + ": added, " + change.to.value_or("");
+    if (!change.to) return change.setting + ": deleted";
+    return change.setting + ": " + *change.from + " -> " + *change.to;
 }
 
 namespace {

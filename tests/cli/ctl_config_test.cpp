@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "config/mouse_config.h"
 #include "ctl_fixture.h"
@@ -15,6 +16,8 @@
 
 namespace kvr {
 namespace {
+
+using Json = nlohmann::json;
 
 // Offsets in a variant 1 memory: ConfigFlags, the parameter checksum and the tail after it.
 constexpr std::size_t kConfigFlags = 0;
@@ -165,6 +168,38 @@ TEST_F(CtlConfigTest, ApplyPrintsTheChangesWritesOnceAndLeavesOutSectionsAlone) 
     expected.replace(expected.find("2 = \"Middle Key\""), 16, "2 = \"Volume +\"");
     expected.replace(expected.find("repeat = 2"), 10, "repeat = 0");
     EXPECT_EQ(exported(), expected);
+}
+
+TEST_F(CtlConfigTest, ApplyWithJsonSaysWhatChangesAndWhetherItWasWritten) {
+    const MouseMemory factory = memory();
+    const std::string file =
+        writeConfig(
+            "[sensitivity]\ndpi = [1600, 2400, 3200, 4000, 500]\ncolors = [0, 1, 2, 3, "
+            "4]\n[buttons]\n2 = \"Volume +\"\n[[macros]]\nname = \"Tap\"\nevents = "
+            "[\"press A\", \"release A\"]\n")
+            .string();
+    const Json changes = Json::parse(R"([
+        {"setting": "levels", "from": "4", "to": "5"},
+        {"setting": "level 5", "from": null, "to": "500 dpi, colour 4"},
+        {"setting": "button 2", "from": "Middle Key", "to": "Volume +"},
+        {"setting": "macro \"Tap\"", "from": null, "to": "2 events"}])");
+
+    const auto dry = run({"--json", "apply", file, "--dry-run"});
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    EXPECT_EQ(Json::parse(dry.out),
+              (Json{{"file", file}, {"dryRun", true}, {"changes", changes}, {"written", false}}));
+    EXPECT_EQ(memory(), factory);
+
+    const auto applied = run({"--json", "apply", file});
+    ASSERT_EQ(applied.code, 0) << applied.err;
+    EXPECT_EQ(Json::parse(applied.out),
+              (Json{{"file", file}, {"dryRun", false}, {"changes", changes}, {"written", true}}));
+    EXPECT_NE(memory(), factory);
+
+    const auto again = run({"--json", "apply", file});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(Json::parse(again.out)["changes"], Json::array());
+    EXPECT_EQ(Json::parse(again.out)["written"], false);
 }
 
 TEST_F(CtlConfigTest, MacrosAreReplacedWholeAndTheirButtonsFollowByName) {
