@@ -26,7 +26,7 @@ ConfiguredMouse configured(MouseSession& session) {
 int exportConfigFile(MouseSession& session, const std::string& file, std::ostream& out,
                      std::ostream& err) {
     const std::string text = configText(mouseConfig(configured(session)));
-    if (file.empty()) {
+    if (file.empty() || file == kStandardOutput) {
         out << text;
         return kExitDone;
     }

@@ -11,7 +11,7 @@ namespace kvr {
 
 class MouseSession;
 
-// Writes the configuration to `file`, or to `out` when `file` is empty. The exit code.
+// Writes the configuration to `file`, or to `out` when `file` is empty or "-". The exit code.
 int exportConfigFile(MouseSession& session, const std::string& file, std::ostream& out,
                      std::ostream& err);
 

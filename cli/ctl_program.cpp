@@ -180,6 +180,13 @@ public:
     int dump() {
         auto memory = readWholeMemory(*session_);
         if (auto* failure = std::get_if<std::string>(&memory)) return fail(kExitMouse, *failure);
+        if (options_.file == kStandardOutput) {
+            // Whether it arrives is checked where every command's output ends.
+            const MouseMemory& bytes = std::get<MouseMemory>(memory);
+            out_.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            return kExitDone;
+        }
         if (MemoryFileSave saved = saveMemoryFile(utf8Path(options_.file), std::get<MouseMemory>(memory));
             !saved) {
             return fail(kExitMouse, saved.message);
@@ -482,8 +489,10 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
         "nt1-time nt2-time nt2-hold nt3-time nt3-count off-time rise-time light-time fall-time V");
     set->add_option("settings", options.settings, "The settings and their values")->required();
     app.add_subcommand("reset", "Write the factory settings");
-    CLI::App* dump = app.add_subcommand("dump", "Save the mouse's whole 1024-byte memory to FILE");
-    dump->add_option("FILE", options.file, "Where to save the memory")->required();
+    CLI::App* dump = app.add_subcommand(
+        "dump", "Save the mouse's whole 1024-byte memory to FILE (- for standard output)");
+    dump->add_option("FILE", options.file, "Where to save the memory; - for standard output")
+        ->required();
     CLI::App* restore = app.add_subcommand(
         "restore",
         "Write a memory image saved by dump, or backup N of backup list, back; a damaged or "
@@ -531,7 +540,8 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
 
     CLI::App* exportConfig = app.add_subcommand(
         "export", "Print the mouse's whole configuration as TOML, or save it to FILE");
-    exportConfig->add_option("FILE", options.file, "Where to save the configuration");
+    exportConfig->add_option("FILE", options.file,
+                             "Where to save the configuration; none or - for standard output");
     CLI::App* applyConfig = app.add_subcommand(
         "apply",
         "Write a configuration saved by export in one go, after checking all of it; only what "
@@ -580,6 +590,13 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
             return kExitUsage;
         }
         changes = std::get<std::vector<SettingChange>>(parsed);
+    }
+
+    if (dump->parsed() && options.file == kStandardOutput && environment.outputIsTerminal) {
+        err << kProgram
+            << ": dump: -: the memory is 1024 bytes of binary, not for a terminal; redirect "
+               "standard output to a file or a pipe, or name a file\n";
+        return kExitUsage;
     }
 
     Command command(options, out, err, environment);

@@ -11,6 +11,9 @@ namespace kvr {
 class EmulatedMouse;
 class HidBackend;
 
+// A FILE argument that means standard output; a file of that name is "./-".
+inline constexpr const char* kStandardOutput = "-";
+
 // Exit codes.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitMouse = 1;  // the mouse refused, is missing or not accessible

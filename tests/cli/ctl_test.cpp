@@ -335,6 +335,30 @@ TEST_F(CtlTest, DumpAndRestoreGiveTheMemoryBack) {
     EXPECT_EQ(memory(), factoryMemory());
 }
 
+TEST_F(CtlTest, DumpAndExportToADashWriteStandardOutput) {
+    const auto dumped = run({"dump", "-"});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    const MouseMemory m = memory();
+    EXPECT_EQ(dumped.out, std::string(m.begin(), m.end()));
+    const auto exported = run({"export", "-"});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out, run({"export"}).out);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
+    // A file named "-" is still reached by a path.
+    ASSERT_EQ(run({"dump", path("-").string()}).code, 0);
+    EXPECT_EQ(openMemoryFile(path("-")).memory, m);
+
+    // Binary bytes are not for a terminal; the text of export is.
+    CtlEnvironment terminal;
+    terminal.outputIsTerminal = true;
+    const auto refused = runArgs({"--emulate=" + memoryFile.string(), "dump", "-"}, terminal);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("not for a terminal"), std::string::npos) << refused.err;
+    EXPECT_EQ(runArgs({"--emulate=" + memoryFile.string(), "export", "-"}, terminal).code, 0);
+}
+
 TEST_F(CtlTest, ResetWritesTheFactorySettings) {
     ASSERT_EQ(run({"set", "levels", "7", "button", "3", "a"}).code, 0);
     ASSERT_EQ(run({"reset"}).code, 0);

@@ -60,8 +60,8 @@ protected:
 
 TEST_F(StandardOutputTest, ResultsThatCannotBeWrittenExitOneWithAMessage) {
     const std::vector<std::vector<std::string>> commands = {
-        {"export"},      {"show"}, {"--json", "show"}, {"backup", "list"},
-        {"macro", "list"}, {"list"}, {"--help"},          {"--version"},
+        {"export"}, {"show"},   {"--json", "show"}, {"backup", "list"}, {"macro", "list"},
+        {"list"},   {"--help"}, {"--version"},      {"dump", "-"},      {"export", "-"},
     };
     for (const auto& command : commands) {
         SCOPED_TRACE(command.back() + " of " + std::to_string(command.size()) + " words");
