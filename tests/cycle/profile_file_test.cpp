@@ -161,93 +161,22 @@ TEST_F(ProfileFileTest, DamagedOrForeignFilesAreRefusedWithTheirReasonAndChangeN
         {"a text file", [] { return Bytes(800, 'a'); }, "Str120"},
         {"the library", [] { return Bytes(kPCMacroFileSize, 0); }, "Str120"},
         {"empty", [] { return Bytes(); }, "Str120"},
-        {"a byte long",
-         [&] {
-             Bytes b = valid;
-             b.push_back(0);
-             return b;
-         },
-         "Str120"},
+        {"a byte long", [&] { Bytes b = valid; b.push_back(0); return b; }, "Str120"},
         {"the other variant", [&] { return Bytes(variant2Image(image)); }, "Str120"},
-        {"parameter block",
-         [&] {
-             Bytes b = valid;
-             b[28] ^= 0x01;
-             return b;
-         },
-         "Str121"},
-        {"button block",
-         [&] {
-             Bytes b = valid;
-             b[50] ^= 0x01;
-             return b;
-         },
-         "Str122"},
-        {"value pair",
-         [&] {
-             Bytes b = valid;
-             b[kTail + 1] ^= 0x01;
-             return b;
-         },
-         "Str123"},
-        {"identity",
-         [&] {
-             Bytes b = valid;
-             b[kTail + 5] = 0x12;
-             return b;
-         },
-         "Str124"},
-        {"USB id",
-         [&] {
-             Bytes b = valid;
-             b[5] ^= 0x01;
-             resum(b);
-             return b;
-         },
-         "Str125"},
-        {"capability",
-         [&] {
-             Bytes b = valid;
-             b[kTail + 4] = 2;
-             return b;
-         },
-         "Str126"},
+        {"parameter block", [&] { Bytes b = valid; b[28] ^= 0x01; return b; }, "Str121"},
+        {"button block", [&] { Bytes b = valid; b[50] ^= 0x01; return b; }, "Str122"},
+        {"value pair", [&] { Bytes b = valid; b[kTail + 1] ^= 0x01; return b; }, "Str123"},
+        {"identity", [&] { Bytes b = valid; b[kTail + 5] = 0x12; return b; }, "Str124"},
+        {"USB id", [&] { Bytes b = valid; b[5] ^= 0x01; resum(b); return b; }, "Str125"},
+        {"capability", [&] { Bytes b = valid; b[kTail + 4] = 2; return b; }, "Str126"},
         {"no macro area", [&] { return Bytes(valid.begin(), valid.begin() + 73); }, "Str126"},
         {"macro checksum",
-         [&] {
-             Bytes b = valid;
-             b[kMacroArea + 17] ^= 0x01;
-             return b;
-         },
-         "Str128"},
-        {"macro name",
-         [&] {
-             Bytes b = valid;
-             b[kMacroArea + 1] = 0x07;
-             return b;
-         },
-         "Str129"},
-        {"macro name DEL",
-         [&] {
-             Bytes b = valid;
-             b[kMacroArea + 1] = 0x7F;
-             return b;
-         },
-         "Str129"},
-        {"macro name C1",
-         [&] {
-             Bytes b = valid;
-             b[kMacroArea + 1] = 0x9B;
-             return b;
-         },
-         "Str129"},
+         [&] { Bytes b = valid; b[kMacroArea + 17] ^= 0x01; return b; }, "Str128"},
+        {"macro name", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x07; return b; }, "Str129"},
+        {"macro name DEL", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x7F; return b; }, "Str129"},
+        {"macro name C1", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x9B; return b; }, "Str129"},
         {"bytes after the list",
-         [&] {
-             Bytes b = valid;
-             b.back() = 0x01;
-             return b;
-         },
-         "Str127"},
+         [&] { Bytes b = valid; b.back() = 0x01; return b; }, "Str127"},
     };
     const DeviceImages before = cycle.images();
     cycle.setMacroDirty(false);
