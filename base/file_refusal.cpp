@@ -15,6 +15,15 @@ std::string fill(std::string text, std::string_view mark, const std::string& val
 
 }  // namespace
 
+std::uintmax_t refusedFileSize(const std::filesystem::path& file, std::size_t read,
+                               std::size_t limit) {
+    if (read <= limit) return read;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    // A file that changed in the meantime is named by what was seen of it.
+    return ec || size < read ? read : size;
+}
+
 std::string refusalMessage(const std::string& file, const FileRefusal& refusal,
                            const TextLookup& text) {
     const std::string reason = fill(text(refusal.reason), "%1", refusal.value);

@@ -2,6 +2,9 @@
 // Why a file the user chose cannot be used, as a reason the language tables word: the reason's key
 // ("Str121") and the value its text names at "%1", if any. The command line and the window say it
 // in one sentence that names the file.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,12 @@ struct FileRefusal {
 };
 
 using Refusal = std::optional<FileRefusal>;
+
+// The size a refusal gives for a file of which a reader read `read` bytes. Readers stop one byte
+// past the most they take (`limit`): that tells a longer file, but not its size, which is then
+// looked up on disk.
+std::uintmax_t refusedFileSize(const std::filesystem::path& file, std::size_t read,
+                               std::size_t limit);
 
 // "FILE is refused: REASON. Nothing was changed." in the language `text` looks up.
 std::string refusalMessage(const std::string& file, const FileRefusal& refusal,

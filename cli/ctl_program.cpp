@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "base/command_line.h"
+#include "base/printable_text.h"
 #include "base/resources.h"
 #include "base/utf8_path.h"
 #include "cli/config_commands.h"
@@ -135,7 +136,7 @@ public:
                                 {"openable", s.openable},
                                 {"problem", s.problem}});
             }
-            out_ << nlohmann::ordered_json{{"interfaces", list}}.dump(2) << "\n";
+            out_ << jsonText(nlohmann::ordered_json{{"interfaces", list}});
         } else {
             out_ << d.text;
         }
@@ -160,7 +161,7 @@ public:
     int show() {
         const nlohmann::ordered_json doc = showDocument(*session_);
         if (options_.json) {
-            out_ << doc.dump(2) << "\n";
+            out_ << jsonText(doc);
         } else {
             out_ << showText(doc);
         }
@@ -181,6 +182,13 @@ public:
     int dump() {
         auto memory = readWholeMemory(*session_);
         if (auto* failure = std::get_if<std::string>(&memory)) return fail(kExitMouse, *failure);
+        if (options_.file == kStandardOutput) {
+            // Whether it arrives is checked where every command's output ends.
+            const MouseMemory& bytes = std::get<MouseMemory>(memory);
+            out_.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            return kExitDone;
+        }
         if (MemoryFileSave saved = saveMemoryFile(utf8Path(options_.file), std::get<MouseMemory>(memory));
             !saved) {
             return fail(kExitMouse, saved.message);
@@ -241,8 +249,8 @@ public:
         const MouseMemory& memory = std::get<MouseMemory>(image);
         const int code = written(writeMemoryImage(memory, *session_));
         if (code == kExitDone) {
-            out_ << "Restored " << restored << ": "
-                 << memorySummary(memory, session_->link().deviceVariant()) << "\n";
+            out_ << "Restored " << printableText(restored) << ": "
+                 << printableText(memorySummary(memory, session_->link().deviceVariant())) << "\n";
         }
         return code;
     }
@@ -271,12 +279,9 @@ public:
         const nlohmann::ordered_json mouse = deviceMacroList(*session_);
         const nlohmann::ordered_json library = libraryMacroList(*library_);
         if (options_.json) {
-            out_ << nlohmann::ordered_json{{"mouse", mouse},
-                                           {"library",
-                                            {{"file", libraryFile_.string()},
-                                             {"macros", library}}}}
-                        .dump(2)
-                 << "\n";
+            out_ << jsonText(nlohmann::ordered_json{
+                {"mouse", mouse},
+                {"library", {{"file", libraryFile_.string()}, {"macros", library}}}});
             return kExitDone;
         }
         if (session_->cycle().macroSupport()) {
@@ -355,7 +360,7 @@ public:
         std::size_t index = 0;
         switch (library_->importOne(utf8Path(options_.file), &index)) {
             case LibraryResult::Done:
-                out_ << "Imported \"" << library_->name(index) << "\" into "
+                out_ << "Imported \"" << printableText(library_->name(index)) << "\" into "
                      << libraryFile_.string() << "\n";
                 return kExitDone;
             case LibraryResult::Duplicate:
@@ -390,12 +395,23 @@ public:
 
     int exportConfig() { return exportConfigFile(*session_, options_.file, out_, err_); }
 
-    // The whole file checked first, then what differs written in one go, as Apply does.
+    // The whole file checked first, then what differs written in one go, as Apply does. The
+    // changes are printed before the write; as JSON, after it, with whether it was done.
     int applyConfig() {
-        const ApplyPlan plan = applyConfigFile(*session_, options_.file, options_.dryRun, out_, err_);
-        if (!plan.write) return plan.code;
-        if (const int code = backupFirst(); code != kExitDone) return code;
-        return written(session_->writeFailure(session_->cycle().DownloadParameter()));
+        const ApplyPlan plan = applyConfigFile(*session_, options_.file, err_);
+        if (plan.code != kExitDone) return plan.code;
+        if (!options_.json) out_ << applyText(plan, options_.dryRun);
+        int code = kExitDone;
+        if (plan.differs && !options_.dryRun) {
+            code = backupFirst();
+            if (code == kExitDone)
+                code = written(session_->writeFailure(session_->cycle().DownloadParameter()));
+        }
+        if (options_.json) {
+            out_ << applyJson(plan, options_.file, options_.dryRun,
+                              plan.differs && !options_.dryRun && code == kExitDone);
+        }
+        return code;
     }
 
     // Before a write: the write itself saves the mouse's memory among its backups, and only when
@@ -439,27 +455,29 @@ public:
                 {"emulated", origin.emulated},
                 {"file", origin.file.empty() ? nlohmann::ordered_json(nullptr)
                                              : nlohmann::ordered_json(origin.file.string())}};
-            out_ << nlohmann::ordered_json{{"folder", folder}, {"mouse", mouse}, {"backups", list}}
-                        .dump(2)
-                 << "\n";
+            out_ << jsonText(nlohmann::ordered_json{
+                        {"folder", folder}, {"mouse", mouse}, {"backups", list}});
             return kExitDone;
         }
         if (backups.empty()) {
-            out_ << "No backups of " << origin.describe() << " in " << folder << "\n";
+            out_ << "No backups of " << printableText(origin.describe()) << " in "
+                 << printableText(folder) << "\n";
             return kExitDone;
         }
-        out_ << "Backups of " << origin.describe() << " in " << folder << ", newest first:\n";
+        out_ << "Backups of " << printableText(origin.describe()) << " in " << printableText(folder)
+             << ", newest first:\n";
         for (std::size_t i = 0; i < backups.size(); ++i) {
             const Backup& b = backups[i];
             out_ << "  " << i + 1 << "  " << b.date << "  variant "
-                 << (b.variant ? std::to_string(b.variant) : "?") << "  " << b.summary << "\n";
+                 << (b.variant ? std::to_string(b.variant) : "?") << "  " << printableText(b.summary)
+                 << "\n";
         }
         return kExitDone;
     }
 
     int usage(std::string_view command, const ArgumentError& error) {
-        err_ << kProgram << ": " << command << ": " << error.argument << ": " << error.message
-             << "\n";
+        err_ << kProgram << ": " << command << ": " << printableText(error.argument) << ": "
+             << printableText(error.message) << "\n";
         return kExitUsage;
     }
 
@@ -471,9 +489,10 @@ private:
 
     // A file that fails its check: the file and the reason, nothing changed.
     int refused(const std::string& file, const FileRefusal& refusal) {
-        return fail(kExitBadFile, refusalMessage(file, refusal, [this](std::string_view key) {
+        return fail(kExitBadFile,
+                    printableText(refusalMessage(file, refusal, [this](std::string_view key) {
                         return LanguageText(kCtlLanguage, key);
-                    }));
+                    })));
     }
 
     int fail(int code, const std::string& message) {
@@ -545,8 +564,10 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
         "nt1-time nt2-time nt2-hold nt3-time nt3-count off-time rise-time light-time fall-time V");
     set->add_option("settings", options.settings, "The settings and their values")->required();
     app.add_subcommand("reset", "Write the factory settings");
-    CLI::App* dump = app.add_subcommand("dump", "Save the mouse's whole 1024-byte memory to FILE");
-    dump->add_option("FILE", options.file, "Where to save the memory")->required();
+    CLI::App* dump = app.add_subcommand(
+        "dump", "Save the mouse's whole 1024-byte memory to FILE (- for standard output)");
+    dump->add_option("FILE", options.file, "Where to save the memory; - for standard output")
+        ->required();
     CLI::App* restore = app.add_subcommand(
         "restore",
         "Write a memory image saved by dump, or backup N of backup list, back, and say what was "
@@ -604,7 +625,8 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
 
     CLI::App* exportConfig = app.add_subcommand(
         "export", "Print the mouse's whole configuration as TOML, or save it to FILE");
-    exportConfig->add_option("FILE", options.file, "Where to save the configuration");
+    exportConfig->add_option("FILE", options.file,
+                             "Where to save the configuration; none or - for standard output");
     CLI::App* applyConfig = app.add_subcommand(
         "apply",
         "Write a configuration saved by export in one go, after checking all of it; only what "
@@ -612,8 +634,15 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
     applyConfig->add_option("FILE", options.file, "The configuration file")->required();
     applyConfig->add_flag("--dry-run", options.dryRun, "Print what would change, write nothing");
 
+    // An empty value would take the next word for the file, or the default one in silence.
     if (std::ranges::find(args, "--emulate=") != args.end()) {
         err << kProgram << ": " << kEmptyEmulateFile << "\nRun with --help for more information.\n";
+        return kExitUsage;
+    }
+    constexpr const char* kEmptyLibrary =
+        "--library needs a file name; without --library the window's library is used";
+    if (std::ranges::find(args, "--library=") != args.end()) {
+        err << kProgram << ": " << kEmptyLibrary << "\nRun with --help for more information.\n";
         return kExitUsage;
     }
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -636,16 +665,28 @@ int runCtl(std::span<const std::string> args, std::ostream& out, std::ostream& e
             << "Run with --help for more information.\n";
         return kExitUsage;
     }
+    if (app.get_option("--library")->count() > 0 && options.library.empty()) {
+        err << kProgram << ": " << kEmptyLibrary << "\nRun with --help for more information.\n";
+        return kExitUsage;
+    }
 
     std::vector<SettingChange> changes;
     if (set->parsed()) {
         auto parsed = parseSettingChanges(options.settings);
         if (auto* error = std::get_if<ArgumentError>(&parsed)) {
             // Checked before the mouse is searched: a bad call never touches it.
-            err << kProgram << ": set: " << error->argument << ": " << error->message << "\n";
+            err << kProgram << ": set: " << printableText(error->argument) << ": "
+                << printableText(error->message) << "\n";
             return kExitUsage;
         }
         changes = std::get<std::vector<SettingChange>>(parsed);
+    }
+
+    if (dump->parsed() && options.file == kStandardOutput && environment.outputIsTerminal) {
+        err << kProgram
+            << ": dump: -: the memory is 1024 bytes of binary, not for a terminal; redirect "
+               "standard output to a file or a pipe, or name a file\n";
+        return kExitUsage;
     }
 
     Command command(options, out, err, environment);

@@ -59,7 +59,9 @@ std::variant<MouseMemory, std::string, FileRefusal> readMemoryImage(
     const FileBytes read = readFileStart(path, kMouseMemorySize + 1);
     if (!read.result) return read.result.error;
     const std::vector<std::uint8_t>& bytes = read.bytes;
-    if (auto refusal = imageRefusal(bytes, session)) return *refusal;
+    if (auto refusal = memoryImageRefusal(bytes, MouseKind::of(session.cycle()),
+                                          refusedFileSize(path, bytes.size(), kMouseMemorySize)))
+        return *refusal;
     MouseMemory memory{};
     std::ranges::copy(bytes, memory.begin());
     return memory;

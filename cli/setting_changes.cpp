@@ -95,6 +95,48 @@ std::string joined(const std::vector<std::string>& items) {
     return out;
 }
 
+// Whether two changes set the same thing: one level's step, one button, the light's mode. Every
+// fire key shares one repeat count and delay, so two of them set the same thing too.
+bool sameSetting(const SettingChange& a, const SettingChange& b) {
+    if (a.fire && b.fire) return true;
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case SettingChange::Kind::LevelStep:
+        case SettingChange::Kind::Color:
+        case SettingChange::Kind::Button:
+            return a.number == b.number;
+        case SettingChange::Kind::Time:
+            return a.time == b.time;
+        default:
+            return true;
+    }
+}
+
+bool sameValue(const SettingChange& a, const SettingChange& b) {
+    if (a.fire && b.fire) return a.fire->repeat == b.fire->repeat && a.fire->delay == b.fire->delay;
+    return a.number == b.number && folded(a.value) == folded(b.value) && a.colour == b.colour &&
+           a.timeValue == b.timeValue;
+}
+
+// A setting given twice with two values: whichever came last would win, so the call is refused.
+std::optional<ArgumentError> twoValues(std::span<const SettingChange> changes) {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameSetting(changes[j], changes[i]) && !sameValue(changes[j], changes[i])) {
+                return ArgumentError{changes[i].argument,
+                                     "\"" + changes[j].argument +
+                                         "\" in the same call sets this too; give it one value"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The levels in use come first: a level's step and the current level are checked against them.
+// So the order of the words never changes the result, and a setting that the new number of
+// levels would undo is refused whatever their order.
+int applyRank(const SettingChange& c) { return c.kind == SettingChange::Kind::Levels ? 0 : 1; }
+
 }  // namespace
 
 SettingChanges parseSettingChanges(std::span<const std::string> words) {
@@ -198,6 +240,7 @@ SettingChanges parseSettingChanges(std::span<const std::string> words) {
         }
         changes.push_back(std::move(c));
     }
+    if (auto error = twoValues(changes)) return *error;
     return changes;
 }
 
@@ -260,7 +303,9 @@ std::optional<ArgumentError> applySettingChanges(std::span<const SettingChange> 
     for (int n = 1; n <= static_cast<int>(kButtonCount); ++n) {
         leftClickBefore[static_cast<std::size_t>(n - 1)] = holdsLeftClick(buttons, n);
     }
-    for (const SettingChange& c : changes) {
+    std::vector<SettingChange> ordered(changes.begin(), changes.end());
+    std::ranges::stable_sort(ordered, {}, applyRank);
+    for (const SettingChange& c : ordered) {
         switch (c.kind) {
             case SettingChange::Kind::Levels:
                 // As clicks on the level labels: the highest level goes out of use or the next

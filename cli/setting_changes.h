@@ -29,12 +29,14 @@ struct SettingChange {
 
 using SettingChanges = std::variant<std::vector<SettingChange>, ArgumentError>;
 
-// The words after `set`. Only what can be checked without the mouse is checked here.
+// The words after `set`. Only what can be checked without the mouse is checked here, and that
+// no setting is given two values.
 SettingChanges parseSettingChanges(std::span<const std::string> words);
 
-// Applies the changes to the models of an open mouse, in order. What the mouse's own settings
-// rule out (a level not in use, a mode its light does not offer) is refused here, before
-// anything is written.
+// Applies the changes to the models of an open mouse: the number of levels in use first, then
+// the rest in order, so that the order of the words never changes the result. What
+// the mouse's own settings rule out (a level not in use, a mode its light does not offer) is
+// refused here, before anything is written.
 std::optional<ArgumentError> applySettingChanges(std::span<const SettingChange> changes,
                                                  MouseSession& session);
 

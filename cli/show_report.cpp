@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/printable_text.h"
 #include "cli/mouse_session.h"
 #include "config/mouse_config.h"
 #include "config/setting_words.h"
@@ -85,7 +86,7 @@ Json libraryMacroList(const PCMacroLibrary& library) {
 std::string macroListText(const Json& macros, const std::string& indent) {
     std::string out;
     for (const Json& macro : macros) {
-        out += indent + macro["name"].get<std::string>();
+        out += indent + printableText(macro["name"].get<std::string>());
         if (macro.contains("address")) {
             out += "  (address " + std::to_string(macro["address"].get<int>()) + ", " +
                    std::to_string(macro["size"].get<int>()) + " bytes)";
@@ -95,6 +96,27 @@ std::string macroListText(const Json& macros, const std::string& indent) {
             out += indent + "    " + event.get<std::string>() + "\n";
     }
     return out;
+}
+
+std::string jsonText(const Json& document) {
+    // Text that is no valid UTF-8 (a file name) is replaced rather than thrown over.
+    const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+    // Outside its strings JSON is ASCII; C1 characters (C2 80 to C2 9F) are escaped in them, as
+    // the writer escapes C0.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
+        if (static_cast<unsigned char>(text[i]) == 0xC2 && next >= 0x80 && next < 0xA0) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04X", next);
+            out += escape;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out + "\n";
 }
 
 Json showDocument(MouseSession& session) {
@@ -185,7 +207,8 @@ std::string showText(const Json& doc) {
 
     line("Buttons:");
     for (const Json& button : doc["buttons"]) {
-        const std::string function = button["function"].get<std::string>();
+        // A button on a macro shows the macro's name.
+        const std::string function = printableText(button["function"].get<std::string>());
         line("  " + std::to_string(button["button"].get<int>()) + ": " +
              (function.empty() ? "(unnamed)" : function) + "  [" +
              button["code"].get<std::string>() + "]");

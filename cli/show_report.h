@@ -17,5 +17,8 @@ nlohmann::ordered_json libraryMacroList(const PCMacroLibrary& library);
 // The macro list as text lines, indented by `indent`.
 std::string macroListText(const nlohmann::ordered_json& macros, const std::string& indent);
 std::string showText(const nlohmann::ordered_json& document);
+// A document as the commands print it with --json: indented, its control characters escaped,
+// and a line end.
+std::string jsonText(const nlohmann::ordered_json& document);
 
 }  // namespace kvr

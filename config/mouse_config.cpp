@@ -11,9 +11,12 @@
 #include <optional>
 
 #include "base/file_io.h"
+#include "base/file_refusal.h"
 #include "base/language_table.h"
+#include "base/printable_text.h"
 #include "buttons/key_table.h"
 #include "config/setting_words.h"
+#include "config/toml_depth.h"
 #include "cycle/device_macros.h"
 #include "cycle/read_write_cycle.h"
 #include "macros/device_macro_table.h"
@@ -283,16 +286,23 @@ std::string buttonWords(const std::string& text, FileMouse& session) {
 
 // --- TOML text ----------------------------------------------------------------------------------
 
+// Every control character is escaped, C1 too: the file is shown in terminals and editors.
 std::string tomlString(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned control = static_cast<unsigned char>(c);
+        // C1 characters are C2 80 to C2 9F in UTF-8.
+        const bool c1 = control == 0xC2 && i + 1 < text.size() &&
+                        static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c1) control = static_cast<unsigned char>(text[++i]);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (c1 || control < 0x20 || control == 0x7F) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", u);
+            std::snprintf(escape, sizeof escape, "\\u%04X", control);
             out += escape;
         } else {
             out += c;
@@ -373,10 +383,12 @@ ConfigFileText readConfigFile(const std::filesystem::path& file) {
     const FileBytes read = readFileStart(file, kMaxConfigBytes + 1);
     if (!read.result) return {{}, read.result.error, false};
     if (read.bytes.size() > kMaxConfigBytes) {
-        return {
-            {},
-            "larger than " + std::to_string(kMaxConfigBytes) + " bytes; not a configuration file",
-            true};
+        return {{},
+                "holds " +
+                    std::to_string(refusedFileSize(file, read.bytes.size(), kMaxConfigBytes)) +
+                    " bytes, more than the " + std::to_string(kMaxConfigBytes) +
+                    " of any configuration; not a configuration file",
+                true};
     }
     return {std::string(read.bytes.begin(), read.bytes.end()), {}, false};
 }
@@ -464,11 +476,12 @@ std::string configText(const MouseConfig& config) {
     return out;
 }
 
-std::vector<std::string> configChanges(const MouseConfig& before, const MouseConfig& after) {
-    std::vector<std::string> changes;
+std::vector<ConfigChange> configChanges(const MouseConfig& before, const MouseConfig& after) {
+    std::vector<ConfigChange> changes;
     auto change = [&](const std::string& what, const std::string& from, const std::string& to) {
-        if (from != to) changes.push_back(what + ": " + from + " -> " + to);
+        if (from != to) changes.push_back({what, from, to});
     };
+    auto events = [](const MacroWords& m) { return std::to_string(m.events.size()) + " events"; };
     change("levels", std::to_string(before.dpi.size()), std::to_string(after.dpi.size()));
     for (std::size_t i = 0; i < std::min(before.dpi.size(), after.dpi.size()); ++i) {
         const std::string level = "level " + std::to_string(i + 1);
@@ -477,8 +490,9 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
                std::to_string(after.colors[i]));
     }
     for (std::size_t i = before.dpi.size(); i < after.dpi.size(); ++i) {
-        changes.push_back("level " + std::to_string(i + 1) + ": " + std::to_string(after.dpi[i]) +
-                          " dpi, colour " + std::to_string(after.colors[i]));
+        changes.push_back(
+            {"level " + std::to_string(i + 1), std::nullopt,
+             std::to_string(after.dpi[i]) + " dpi, colour " + std::to_string(after.colors[i])});
     }
     change("current level", std::to_string(before.current), std::to_string(after.current));
     change("light mode", before.mode, after.mode);
@@ -495,17 +509,14 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
     if (before.macros != after.macros) {
         for (const MacroWords& m : before.macros) {
             if (std::ranges::find(after.macros, m.name, &MacroWords::name) == after.macros.end())
-                changes.push_back("macro \"" + m.name + "\": deleted");
+                changes.push_back({"macro \"" + m.name + "\"", events(m), std::nullopt});
         }
         for (const MacroWords& m : after.macros) {
             const auto old = std::ranges::find(before.macros, m.name, &MacroWords::name);
             if (old == before.macros.end()) {
-                changes.push_back("macro \"" + m.name + "\": added, " +
-                                  std::to_string(m.events.size()) + " events");
+                changes.push_back({"macro \"" + m.name + "\"", std::nullopt, events(m)});
             } else if (old->events != m.events) {
-                changes.push_back("macro \"" + m.name +
-                                  "\": " + std::to_string(old->events.size()) + " events -> " +
-                                  std::to_string(m.events.size()) + " events");
+                changes.push_back({"macro \"" + m.name + "\"", events(*old), events(m)});
             }
         }
         std::vector<std::string> orderBefore;
@@ -516,6 +527,12 @@ std::vector<std::string> configChanges(const MouseConfig& before, const MouseCon
             change("macro order", joined(orderBefore), joined(orderAfter));
     }
     return changes;
+}
+
+std::string changeLine(const ConfigChange& change) {
+    if (!change.from) return change.setting + ": added, " + change.to.value_or("");
+    if (!change.to) return change.setting + ": deleted";
+    return change.setting + ": " + *change.from + " -> " + *change.to;
 }
 
 namespace {
@@ -718,6 +735,11 @@ private:
             const auto* nameNode = macro.get("name");
             if (!nameNode) failAt(entry, "a macro needs a name");
             const std::string& name = text(*nameNode, "name");
+            // A shared file must not rewrite the terminal of whoever lists its macros.
+            if (printableText(name) != name) {
+                failAt(*nameNode, "a macro's name must hold no control character: \"" +
+                                      printableText(name) + "\"");
+            }
             if (name.empty() || macroNameText(MacroNameStrToUnicode(name)) != name)
                 failAt(*nameNode, "a macro's name has 1 to 8 characters");
             if (std::ranges::find(names, name) != names.end())
@@ -882,6 +904,12 @@ private:
 std::variant<std::monostate, ConfigError> applyConfigText(std::string_view text,
                                                           std::string_view fileName,
                                                           ConfiguredMouse mouse) {
+    if (const auto excess = tooDeep(text)) {
+        return ConfigError{excess->line, excess->column,
+                           "nested more than " + std::to_string(kMaxConfigDepth) +
+                               " levels deep (tables, dotted keys, lists); a configuration goes "
+                               "at most 4 deep"};
+    }
     FileMouse session(mouse);
     PagesKept kept(session);
     try {

@@ -4,6 +4,7 @@
 // file was checked. The file's words are the English table's, whatever language the window
 // shows, so one file serves every program and language.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -73,12 +74,21 @@ struct ConfigError {
 // Reads `text` and, when every part of it is sound for this mouse, puts it on the pages and in
 // the macro area (marked for the next write when it differs). A file that fails a check changes
 // nothing: the pages, the images and the macros stay as they were.
+// A file nested deeper than kMaxConfigDepth is refused before the TOML reader sees it.
 std::variant<std::monostate, ConfigError> applyConfigText(std::string_view text,
                                                           std::string_view fileName,
                                                           ConfiguredMouse mouse);
 
-// What changed between two configurations, one line each ("button 2: Middle Key -> Volume +").
-std::vector<std::string> configChanges(const MouseConfig& before, const MouseConfig& after);
+// One thing that changed between two configurations, with its words before and after ("button
+// 2", "Middle Key", "Volume +"). A level or macro that comes or goes has none on that side.
+struct ConfigChange {
+    std::string setting;
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+};
+std::vector<ConfigChange> configChanges(const MouseConfig& before, const MouseConfig& after);
+// A change as one line: "button 2: Middle Key -> Volume +", "macro "Copy": deleted".
+std::string changeLine(const ConfigChange& change);
 
 // Macro events in the file's words, and back. `encodeMacroEvents` returns the error's text and
 // the index of the bad line when a line is no event the mouse can play.

@@ -65,11 +65,12 @@ Refusal profileBlockRefusal(std::span<const std::uint8_t> profile) {
     return std::nullopt;
 }
 
-Refusal profileFileRefusal(std::span<const std::uint8_t> file, const MouseKind& kind) {
+Refusal profileFileRefusal(std::span<const std::uint8_t> file, const MouseKind& kind,
+                           std::optional<std::uintmax_t> fileSize) {
     if (!kind.layout) return FileRefusal{"Str020", {}};
     const std::size_t plain = kind.layout->blockSize + profile_block::kSize;
     if (file.size() != plain && file.size() != plain + kDeviceMacroAreaSize)
-        return FileRefusal{"Str120", std::to_string(file.size())};
+        return FileRefusal{"Str120", std::to_string(fileSize.value_or(file.size()))};
     if (auto refusal = paramBlockRefusal(file.first(kind.layout->blockSize), kind)) return refusal;
     if (auto refusal = profileBlockRefusal(file.subspan(kind.layout->blockSize, profile_block::kSize)))
         return refusal;
@@ -83,8 +84,10 @@ Refusal profileFileRefusal(std::span<const std::uint8_t> file, const MouseKind& 
     return std::nullopt;
 }
 
-Refusal memoryImageRefusal(std::span<const std::uint8_t> image, const MouseKind& kind) {
-    if (image.size() != kMouseMemorySize) return FileRefusal{"Str132", std::to_string(image.size())};
+Refusal memoryImageRefusal(std::span<const std::uint8_t> image, const MouseKind& kind,
+                           std::optional<std::uintmax_t> fileSize) {
+    if (image.size() != kMouseMemorySize)
+        return FileRefusal{"Str132", std::to_string(fileSize.value_or(image.size()))};
     if (!kind.layout) return FileRefusal{"Str020", {}};
     if (auto refusal = paramBlockRefusal(image.subspan(kMemoryParamAddress, kind.layout->blockSize),
                                          kind))

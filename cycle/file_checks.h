@@ -29,9 +29,12 @@ Refusal paramBlockRefusal(std::span<const std::uint8_t> param, const MouseKind& 
 // The button block of profile_block::kSize bytes: its checksum.
 Refusal profileBlockRefusal(std::span<const std::uint8_t> profile);
 // A profile file: the size this mouse's profile has (with the macro area exactly when the mouse
-// keeps macros), then each block.
-Refusal profileFileRefusal(std::span<const std::uint8_t> file, const MouseKind& kind);
-// A whole memory image of 1024 bytes: each block at its address.
-Refusal memoryImageRefusal(std::span<const std::uint8_t> image, const MouseKind& kind);
+// keeps macros), then each block. `fileSize`, when given, is the size a refusal names: the
+// file's own, when `file` holds only its start.
+Refusal profileFileRefusal(std::span<const std::uint8_t> file, const MouseKind& kind,
+                           std::optional<std::uintmax_t> fileSize = std::nullopt);
+// A whole memory image of 1024 bytes: each block at its address. `fileSize` as above.
+Refusal memoryImageRefusal(std::span<const std::uint8_t> image, const MouseKind& kind,
+                           std::optional<std::uintmax_t> fileSize = std::nullopt);
 
 }  // namespace kvr

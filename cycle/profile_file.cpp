@@ -76,7 +76,9 @@ ProfileLoad ProfileFiles::load(const std::filesystem::path& file) {
     // One byte more than the largest profile tells a long file from a whole one.
     FileBytes read = readFileStart(file, macroOffset + kMacroAreaSize + 1);
     if (!read.result) return {read.result, {}};
-    if (auto refusal = profileFileRefusal(read.bytes, MouseKind::of(cycle_)))
+    const std::size_t limit = macroOffset + kMacroAreaSize;
+    if (auto refusal = profileFileRefusal(read.bytes, MouseKind::of(cycle_),
+                                          refusedFileSize(file, read.bytes.size(), limit)))
         return {read.result, refusal};
 
     DeviceImages& images = cycle_.images();

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/printable_text.h"
+
 namespace kvr {
 
 namespace {
-
-constexpr std::uint8_t kFirstPrintable = 0x20;
 
 char16_t nameUnit(const MacroName& name, std::size_t i) {
     return static_cast<char16_t>(name[2 * i] << 8 | name[2 * i + 1]);
@@ -35,7 +35,7 @@ Refusal macroNameRefusal(const MacroName& name, std::size_t number) {
             if (!allZero(std::span(name).subspan(2 * i))) return damaged;
             break;
         }
-        if (unit < kFirstPrintable || isLowSurrogate(unit)) return damaged;
+        if (isControlCharacter(unit) || isLowSurrogate(unit)) return damaged;
         if (isHighSurrogate(unit)) {
             if (i + 1 >= kMacroNameUnits || !isLowSurrogate(nameUnit(name, i + 1))) return damaged;
             ++i;
@@ -56,9 +56,10 @@ Refusal libraryRecordRefusal(const PCMacroSlot& record, std::size_t number) {
     return FileRefusal{"Str128", numbered(number, record.name)};
 }
 
-Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro) {
+Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro,
+                         std::optional<std::uintmax_t> fileSize) {
     if (bytes.empty() || bytes.size() % kPCMacroRecordSize != 0 || bytes.size() > kPCMacroFileSize)
-        return FileRefusal{"Str131", std::to_string(bytes.size())};
+        return FileRefusal{"Str131", std::to_string(fileSize.value_or(bytes.size()))};
     const std::size_t records = bytes.size() / kPCMacroRecordSize;
     for (std::size_t i = 0; i < records; ++i) {
         const auto record = bytes.subspan(i * kPCMacroRecordSize, kPCMacroRecordSize);

@@ -19,8 +19,10 @@ Refusal macroNameRefusal(const MacroName& name, std::size_t number);
 // macro (01 FF), or events under a checksum that holds, with nothing after it.
 Refusal libraryRecordRefusal(const PCMacroSlot& record, std::size_t number);
 // A macro file of whole 272-byte records, up to 100: every record free (all zero) or sound.
-// `needsMacro`: the first record must hold a macro (Import One).
-Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro);
+// `needsMacro`: the first record must hold a macro (Import One). `fileSize`, when given, is the
+// size a refusal names: the file's own, when `bytes` holds only its start.
+Refusal macroFileRefusal(std::span<const std::uint8_t> bytes, bool needsMacro,
+                         std::optional<std::uintmax_t> fileSize = std::nullopt);
 // The mouse's macro area: every record's name and checksum, and a table that reads back to the
 // very same bytes (no record past the end, no bytes after the list).
 Refusal macroAreaRefusal(ConstMacroAreaSpan area);

@@ -106,9 +106,11 @@ LibraryResult PCMacroLibrary::reload() {
     // record is read as far as it goes.
     if (file.bytes.size() > kPCMacroFileSize) {
         refusedFile_ = true;
-        return notALibrary(path_.string() + ": holds " + std::to_string(file.bytes.size()) +
-                       " bytes, more than a macro library (" + std::to_string(kPCMacroFileSize) +
-                       " bytes); it is left as it is");
+        return notALibrary(
+            path_.string() + ": holds " +
+            std::to_string(refusedFileSize(path_, file.bytes.size(), kPCMacroFileSize)) +
+            " bytes, more than a macro library (" + std::to_string(kPCMacroFileSize) +
+            " bytes); it is left as it is");
     }
     PCMacroSlots read{};
     for (std::size_t i = 0; (i + 1) * kPCMacroRecordSize <= file.bytes.size(); ++i) {
@@ -236,7 +238,9 @@ LibraryResult PCMacroLibrary::importOne(const std::filesystem::path& file, std::
     // One byte past a library tells a file too long from a whole one.
     FileBytes bytes = readFileStart(file, kPCMacroFileSize + 1);
     if (!bytes.result) return fileError(bytes.result);
-    if (auto refusal = macroFileRefusal(bytes.bytes, true)) return refused(*refusal);
+    if (auto refusal = macroFileRefusal(
+            bytes.bytes, true, refusedFileSize(file, bytes.bytes.size(), kPCMacroFileSize)))
+        return refused(*refusal);
     std::size_t at = 0;
     const LibraryResult result = change([&](PCMacroSlots& slots) {
         const std::size_t n = usedSlots(slots);
@@ -257,7 +261,9 @@ LibraryResult PCMacroLibrary::importOne(const std::filesystem::path& file, std::
 LibraryResult PCMacroLibrary::importAll(const std::filesystem::path& file) {
     FileBytes bytes = readFileStart(file, kPCMacroFileSize + 1);
     if (!bytes.result) return fileError(bytes.result);
-    if (auto refusal = macroFileRefusal(bytes.bytes, false)) return refused(*refusal);
+    if (auto refusal = macroFileRefusal(
+            bytes.bytes, false, refusedFileSize(file, bytes.bytes.size(), kPCMacroFileSize)))
+        return refused(*refusal);
     return change([&](PCMacroSlots& slots) {
         readLibraryRecords(bytes.bytes, slots);
         return LibraryResult::Done;

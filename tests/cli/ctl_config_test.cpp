@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "config/mouse_config.h"
 #include "ctl_fixture.h"
@@ -15,6 +16,8 @@
 
 namespace kvr {
 namespace {
+
+using Json = nlohmann::json;
 
 // Offsets in a variant 1 memory: ConfigFlags, the parameter checksum and the tail after it.
 constexpr std::size_t kConfigFlags = 0;
@@ -167,6 +170,38 @@ TEST_F(CtlConfigTest, ApplyPrintsTheChangesWritesOnceAndLeavesOutSectionsAlone) 
     EXPECT_EQ(exported(), expected);
 }
 
+TEST_F(CtlConfigTest, ApplyWithJsonSaysWhatChangesAndWhetherItWasWritten) {
+    const MouseMemory factory = memory();
+    const std::string file =
+        writeConfig(
+            "[sensitivity]\ndpi = [1600, 2400, 3200, 4000, 500]\ncolors = [0, 1, 2, 3, "
+            "4]\n[buttons]\n2 = \"Volume +\"\n[[macros]]\nname = \"Tap\"\nevents = "
+            "[\"press A\", \"release A\"]\n")
+            .string();
+    const Json changes = Json::parse(R"([
+        {"setting": "levels", "from": "4", "to": "5"},
+        {"setting": "level 5", "from": null, "to": "500 dpi, colour 4"},
+        {"setting": "button 2", "from": "Middle Key", "to": "Volume +"},
+        {"setting": "macro \"Tap\"", "from": null, "to": "2 events"}])");
+
+    const auto dry = run({"--json", "apply", file, "--dry-run"});
+    ASSERT_EQ(dry.code, 0) << dry.err;
+    EXPECT_EQ(Json::parse(dry.out),
+              (Json{{"file", file}, {"dryRun", true}, {"changes", changes}, {"written", false}}));
+    EXPECT_EQ(memory(), factory);
+
+    const auto applied = run({"--json", "apply", file});
+    ASSERT_EQ(applied.code, 0) << applied.err;
+    EXPECT_EQ(Json::parse(applied.out),
+              (Json{{"file", file}, {"dryRun", false}, {"changes", changes}, {"written", true}}));
+    EXPECT_NE(memory(), factory);
+
+    const auto again = run({"--json", "apply", file});
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(Json::parse(again.out)["changes"], Json::array());
+    EXPECT_EQ(Json::parse(again.out)["written"], false);
+}
+
 TEST_F(CtlConfigTest, MacrosAreReplacedWholeAndTheirButtonsFollowByName) {
     ASSERT_EQ(runLib({"macro", "add", "Copy"}).code, 0);
     ASSERT_EQ(runLib({"macro", "add", "Paste"}).code, 0);
@@ -225,8 +260,15 @@ TEST_F(CtlConfigTest, DamagedFilesNameTheirPlaceExitTwoAndChangeNothing) {
         for (int m = 0; m < 16; ++m) text += "[[macros]]\nname = \"N" + std::to_string(m) + "\"\n";
         return text;
     }();
+    const std::string deepTable = [] {
+        std::string header = "[a";
+        for (int i = 1; i < 40000; ++i) header += ".a";
+        return header + "]\n";
+    }();
     const std::vector<DamagedCase> cases = {
         {"[sensitivity\ndpi = [800]\n", "1:13", ""},
+        // Refused before the reader, whose stack it would use up.
+        {deepTable, "1:65", "nested more than 32 levels deep"},
         {"colour = 3\n", "1:1", "unknown key \"colour\"; allowed here: sensitivity, light"},
         {"[light]\nspeed = 3\n", "2:1", "unknown key \"speed\" in [light]; allowed here: mode"},
         {"[sensitivity]\ncurrent = \"two\"\n", "2:11", "current must be a whole number"},
@@ -245,6 +287,9 @@ TEST_F(CtlConfigTest, DamagedFilesNameTheirPlaceExitTwoAndChangeNothing) {
         {"[fire]\nrepeat = 1\n", "2:10", "repeat must be 0 or from 2 to 127"},
         {"[[macros]]\nname = \"A\"\n[[macros]]\nname = \"A\"\n", "4:8", "a second macro named"},
         {"[[macros]]\nname = \"Nine char\"\n", "2:8", "1 to 8 characters"},
+        {"[[macros]]\nname = \"A\\u001B[2J\"\n", "2:8",
+         "must hold no control character: \"A\\x1B[2J\""},
+        {"[[macros]]\nname = \"B\\u009B\"\n", "2:8", "no control character: \"B\\u009B\""},
         {"[[macros]]\nname = \"Z\"\nevents = [\"press Ctrl\", \"press Foo\"]\n", "3:25",
          "\"press Foo\": the mouse has no key of this name"},
         {"[[macros]]\nname = \"Z\"\nevents = [\"wait 5 ms\"]\n", "3:11", "multiple of 8"},

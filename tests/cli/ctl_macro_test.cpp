@@ -331,7 +331,90 @@ TEST_F(CtlMacroTest, EveryByteFlippedIsRefusedOrLeavesSoundFiles) {
     }
 }
 
+// A mouse whose macro name would rewrite the terminal: every listing shows it escaped.
+TEST_F(CtlMacroTest, ControlCharactersInNamesArePrintedEscaped) {
+    const std::string name = "A\x1B[2J\xC2\x9B";  // ESC [2J clears the screen; U+009B is CSI
+    MouseMemory m = factoryMemory();
+    {
+        DeviceMacroTable table;
+        std::array<std::uint8_t, kDeviceMacroAreaSize> area{};
+        const auto compiled = CompileMacroLines(MacroLines{"00", keyLine(true, 0x04)});
+        ASSERT_TRUE(compiled);
+        ASSERT_EQ(table.add(MacroNameStrToUnicode(name), compiled->content, area),
+                  AddMacroResult::Added);
+        std::ranges::copy(area, m.begin() + kMemoryMacroAddress);
+        m[button(3)] = 0x06;
+        m[button(3) + 1] = static_cast<std::uint8_t>(*table.address(0) >> 8);
+        m[button(3) + 2] = static_cast<std::uint8_t>(*table.address(0) & 0xFF);
+        m[kProfile + profile_block::kChecksum] =
+            blockChecksum(std::span(m).subspan(kProfile, profile_block::kChecksum));
+    }
+    setMemory(m);
+    const auto noMacros = path("none.toml");
+    std::ofstream(noMacros) << "macros = []\n[buttons]\n3 = \"Mute\"\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"show"},
+        {"--json", "show"},
+        {"macro", "list"},
+        {"--json", "macro", "list"},
+        {"export"},
+        {"set", "button", "4", "macro:Nope"},
+        {"apply", "--dry-run", noMacros.string()},
+    };
+    for (const auto& command : commands) {
+        std::vector<std::string> args{"--emulate=" + memoryFile.string(),
+                                      "--library=" + library().string()};
+        args.insert(args.end(), command.begin(), command.end());
+        const test::CtlRun run = runArgs(args);
+        const std::string printed = run.out + run.err;
+        SCOPED_TRACE(printed);
+        EXPECT_NE(printed.find("[2J"), std::string::npos) << "the name is shown";
+        EXPECT_TRUE(std::ranges::none_of(printed, [](char c) {
+            return (static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F;
+        }));
+        EXPECT_EQ(printed.find("\xC2\x9B"), std::string::npos);
+    }
+}
+
+// Readers stop one byte past the most they take; the refusal names the file's own size.
+TEST_F(CtlMacroTest, AFileFarTooLongIsRefusedWithItsRealSize) {
+    const auto big = path("big.bin");
+    writeBytes(big, std::vector<std::uint8_t>(100000, 0x11));
+    const auto huge = path("huge.toml");
+    writeBytes(huge, std::vector<std::uint8_t>(3000000, ' '));
+    const MouseMemory before = memory();
+    const std::vector<std::vector<std::string>> commands = {
+        {"restore", big.string()},
+        {"profile", "load", big.string()},
+        {"macro", "import", big.string()},
+        {"apply", huge.string()},
+        {"--library=" + big.string(), "macro", "list"},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> args{"--emulate=" + memoryFile.string()};
+        if (!command.front().starts_with("--library"))
+            args.push_back("--library=" + library().string());
+        args.insert(args.end(), command.begin(), command.end());
+        const test::CtlRun run = runArgs(args);
+        EXPECT_NE(run.code, 0);
+        const std::string size = command.front() == "apply" ? "3000000 bytes" : "100000 bytes";
+        EXPECT_NE(run.err.find(size), std::string::npos) << run.err;
+        EXPECT_EQ(memory(), before);
+    }
+}
+
 #ifndef _WIN32
+// A file name that is no UTF-8 cannot stop a JSON document: the document says what it can.
+TEST_F(CtlMacroTest, JsonNamesAFileWhoseNameIsNoUtf8) {
+    const std::string latin1 = path("Makro\xE9.bin").string();
+    const test::CtlRun run = runArgs(
+        {"--emulate=" + memoryFile.string(), "--library=" + latin1, "--json", "macro", "list"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    EXPECT_EQ(doc["library"]["file"], path("Makro\xEF\xBF\xBD.bin").string());
+}
+
 // A FIFO, a folder or a read-only file where a command reads or saves: refused at once with the
 // file named, nothing waits and nothing is replaced.
 TEST_F(CtlMacroTest, PipesFoldersAndReadOnlyFilesAreRefusedAtOnce) {

@@ -199,6 +199,9 @@ TEST_F(CtlTest, BadArgumentsExitTwoNamingTheArgumentAndWriteNothing) {
         {{"set", "levels"}, "levels", "a value must follow"},
         {{"set"}, "settings", "required"},
         {{"frobnicate"}, "frobnicate", ""},
+        // An empty library name takes neither the next word nor the default library.
+        {{"--library=", "macro", "list"}, "--library needs a file name", ""},
+        {{"--library", "", "macro", "list"}, "--library needs a file name", ""},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.named);
@@ -212,6 +215,48 @@ TEST_F(CtlTest, BadArgumentsExitTwoNamingTheArgumentAndWriteNothing) {
         if (mouse) {
             EXPECT_EQ(requestsWith(WriteStartCmd), 0);
         }
+    }
+}
+
+struct OrderCase {
+    std::vector<std::vector<std::string>> settings;
+    int code;
+    std::string message;  // of a refusal
+};
+
+// Each call runs forwards and backwards: the same exit and memory.
+TEST_F(CtlTest, TheOrderOfTheSettingsNeverChangesTheResult) {
+    const std::vector<OrderCase> cases = {
+        // The factory mouse has 4 levels in use, the current one 2.
+        {{{"current", "4"}, {"levels", "2"}},
+         2,
+         "current 4: the current level must be a level in use: 1 to 2"},
+        {{{"level", "4=800"}, {"levels", "2"}}, 2, "level 4=800: level 4 is not in use"},
+        {{{"current", "6"}, {"level", "6=800"}, {"levels", "6"}}, 0, ""},
+        {{{"current", "2"}, {"current", "3"}},
+         2,
+         "in the same call sets this too; give it one value"},
+        {{{"button", "5", "fire:5,30"}, {"button", "7", "fire:2,10"}}, 2, "sets this too"},
+        {{{"button", "3", "Mute"}, {"button", "3", "mute"}, {"levels", "3"}}, 0, ""},
+    };
+    for (const OrderCase& c : cases) {
+        std::vector<MouseMemory> results;
+        for (const bool backwards : {false, true}) {
+            std::vector<std::string> args{"--emulate=" + memoryFile.string(), "set"};
+            auto settings = c.settings;
+            if (backwards) std::ranges::reverse(settings);
+            for (const auto& words : settings) args.insert(args.end(), words.begin(), words.end());
+            SCOPED_TRACE(args.back());
+            setMemory(factoryMemory());
+            const auto run = runArgs(args);
+            EXPECT_EQ(run.code, c.code) << run.err;
+            if (c.code != 0) {
+                EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+                EXPECT_EQ(memory(), factoryMemory());
+            }
+            results.push_back(memory());
+        }
+        EXPECT_EQ(results[0], results[1]);
     }
 }
 
@@ -288,6 +333,30 @@ TEST_F(CtlTest, DumpAndRestoreGiveTheMemoryBack) {
     const auto restored = run({"restore", image.string()});
     ASSERT_EQ(restored.code, 0) << restored.err;
     EXPECT_EQ(memory(), factoryMemory());
+}
+
+TEST_F(CtlTest, DumpAndExportToADashWriteStandardOutput) {
+    const auto dumped = run({"dump", "-"});
+    ASSERT_EQ(dumped.code, 0) << dumped.err;
+    const MouseMemory m = memory();
+    EXPECT_EQ(dumped.out, std::string(m.begin(), m.end()));
+    const auto exported = run({"export", "-"});
+    ASSERT_EQ(exported.code, 0) << exported.err;
+    EXPECT_EQ(exported.out, run({"export"}).out);
+    EXPECT_FALSE(std::filesystem::exists("-"));
+
+    // A file named "-" is still reached by a path.
+    ASSERT_EQ(run({"dump", path("-").string()}).code, 0);
+    EXPECT_EQ(openMemoryFile(path("-")).memory, m);
+
+    // Binary bytes are not for a terminal; the text of export is.
+    CtlEnvironment terminal;
+    terminal.outputIsTerminal = true;
+    const auto refused = runArgs({"--emulate=" + memoryFile.string(), "dump", "-"}, terminal);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("not for a terminal"), std::string::npos) << refused.err;
+    EXPECT_EQ(runArgs({"--emulate=" + memoryFile.string(), "export", "-"}, terminal).code, 0);
 }
 
 TEST_F(CtlTest, ResetWritesTheFactorySettings) {

@@ -173,6 +173,8 @@ TEST_F(ProfileFileTest, DamagedOrForeignFilesAreRefusedWithTheirReasonAndChangeN
         {"macro checksum",
          [&] { Bytes b = valid; b[kMacroArea + 17] ^= 0x01; return b; }, "Str128"},
         {"macro name", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x07; return b; }, "Str129"},
+        {"macro name DEL", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x7F; return b; }, "Str129"},
+        {"macro name C1", [&] { Bytes b = valid; b[kMacroArea + 1] = 0x9B; return b; }, "Str129"},
         {"bytes after the list",
          [&] { Bytes b = valid; b.back() = 0x01; return b; }, "Str127"},
     };
