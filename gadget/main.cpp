@@ -61,6 +61,16 @@ std::string describe(const ControlRequest& r) {
     return text;
 }
 
+std::string hexBytes(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", b);
+        text += hex;
+    }
+    return text;
+}
+
 // A data stage that did not go through: the host gave up on the request (it timed out, or the
 // mouse was unplugged meanwhile). Worth a line, not an end.
 void checkTransfer(ssize_t result, const ControlRequest& request) {
@@ -151,7 +161,9 @@ private:
     }
 
     void serve(int ep0, const ControlRequest& request) {
-        if (options_.verbose) say("request " + describe(request));
+        // Requests with data from the host are told with their data, once it has come.
+        if (options_.verbose && (request.toHost() || request.length == 0))
+            say("request " + describe(request));
         if (request.toHost()) {
             if (const auto data = function_.answer(request)) {
                 checkTransfer(::write(ep0, data->data(), data->size()), request);
@@ -178,7 +190,10 @@ private:
         const ssize_t got =
             ::read(ep0, data.data(), std::min<std::size_t>(request.length, data.size()));
         checkTransfer(got, request);
-        if (got >= 0) function_.take(request, std::span(data).first(static_cast<std::size_t>(got)));
+        if (got < 0) return;
+        const auto received = std::span(data).first(static_cast<std::size_t>(got));
+        if (options_.verbose) say("request " + describe(request) + ":" + hexBytes(received));
+        function_.take(request, received);
     }
 
     const Options& options_;

@@ -68,6 +68,8 @@ cp /bin/busybox "$initramfs/bin/busybox"
 for applet in $(/bin/busybox --list); do
     [ "$applet" = busybox ] || ln -s busybox "$initramfs/bin/$applet"
 done
+# Debian's udev links systemd-udevd to /bin/udevadm, which the busybox /bin lacks.
+ln -s /usr/bin/udevadm "$initramfs/bin/udevadm"
 ln -s usr/lib64 "$initramfs/lib64"
 ln -s /usr/lib/x86_64-linux-gnu "$initramfs/lib/x86_64-linux-gnu"
 : >"$initramfs/modules.list"

@@ -1,33 +1,53 @@
 #!/usr/bin/env bash
 # Runs inside the virtual machine that scripts/vm-test.sh boots, as root: the programs in the
 # build folder ($1) against kvr5507-gadget, the emulated mouse as a USB device on dummy_hcd.
+# The gadget keeps its memory in a file; after the same commands it must hold what the
+# in-process emulated mouse (kvr5507ctl --emulate=FILE) holds.
 set -u
 build=$1
 ctl=$build/kvr5507ctl
+window=$build/kvr5507
 gadget=$build/gadget/kvr5507-gadget
 work=/tmp/vm
 mkdir -p "$work"
+export XDG_DATA_HOME=$work/data
 passed=0
 failed=0
 
 pass() { echo "PASS $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1"; shift; [ $# -eq 0 ] || printf '  %s\n' "$@"; failed=$((failed + 1)); }
+fail() {
+    echo "FAIL $1"
+    shift
+    [ $# -eq 0 ] || printf '  | %s\n' "$@"
+    failed=$((failed + 1))
+}
+# check NAME COMMAND...: passes when the command succeeds.
+check() {
+    local name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
 
-# The hidraw nodes of the mouse (vendor 1BCF, product 08A0).
+# The hidraw nodes of the mouse (USB 1BCF:08A0).
 mouse_nodes() {
     local node
     for node in /sys/class/hidraw/hidraw*; do
         [ -e "$node" ] || continue
         grep -qi '^HID_ID=0003:00001BCF:000008A0$' "$node/device/uevent" 2>/dev/null &&
-            echo "/dev/$(basename "$node")"
+            echo "/dev/${node##*/}"
     done
 }
-
-# Waits until the mouse has `count` hidraw nodes (0: it is gone), at most 20 s.
+# Waits until the mouse has `count` hidraw nodes, each with its device file (0: it is gone).
 wait_nodes() {
-    local count=$1 i
-    for i in $(seq 200); do
-        [ "$(mouse_nodes | wc -l)" = "$count" ] && [ -z "$(mouse_nodes | while read -r n; do [ -e "$n" ] || echo x; done)" ] && return 0
+    local count=$1 i nodes
+    for i in $(seq 300); do
+        nodes=$(mouse_nodes)
+        if [ "$(grep -c . <<<"$nodes")" = "$count" ]; then
+            [ "$count" = 0 ] && return 0
+            local all=1 n
+            for n in $nodes; do [ -c "$n" ] || all=0; done
+            [ "$all" = 1 ] && return 0
+        fi
         sleep 0.1
     done
     return 1
@@ -37,7 +57,12 @@ gadget_pid=
 start_gadget() {
     "$gadget" "$@" >"$work/gadget.log" 2>&1 &
     gadget_pid=$!
-    wait_nodes 2 || { echo "the mouse did not appear:"; cat "$work/gadget.log"; dmesg | tail -20; return 1; }
+    if ! wait_nodes 2; then
+        echo "the mouse did not appear:"
+        cat "$work/gadget.log"
+        dmesg | tail -20
+        return 1
+    fi
 }
 stop_gadget() {
     [ -n "$gadget_pid" ] || return 0
@@ -47,15 +72,141 @@ stop_gadget() {
     wait_nodes 0
 }
 
+# run NAME EXPECTED_EXIT COMMAND...: runs it with its output in $out and passes on that exit.
+run() {
+    local name=$1 expected=$2
+    shift 2
+    local start=$SECONDS
+    out=$("$@" 2>&1)
+    code=$?
+    if [ "$code" = "$expected" ]; then
+        pass "$name ($((SECONDS - start)) s)"
+    else
+        fail "$name: exit $code, expected $expected" "$*" "$out"
+    fi
+}
+# contains NAME TEXT: passes when the last run's output holds TEXT.
+contains() {
+    if grep -qF -- "$2" <<<"$out"; then pass "$1"; else fail "$1" "no \"$2\" in:" "$out"; fi
+}
+same_files() {
+    if cmp -s "$2" "$3"; then pass "$1"; else fail "$1" "$(cmp "$2" "$3" 2>&1)"; fi
+}
+
+# --- Both variants as USB devices -----------------------------------------------------------
 for variant in 1 2; do
     rm -f "$work/mouse.bin"
-    start_gadget --variant=$variant --memory="$work/mouse.bin" || { fail "variant $variant appears"; continue; }
-    out=$("$ctl" list 2>&1)
+    if ! start_gadget --variant=$variant --memory="$work/mouse.bin"; then
+        fail "variant $variant appears as a USB mouse"
+        continue
+    fi
+    run "list finds variant $variant" 0 "$ctl" list
     echo "$out"
-    if grep -q "variant $variant" <<<"$out"; then pass "list shows variant $variant over USB"
-    else fail "list shows variant $variant over USB" "$out"; fi
+    contains "list shows version 010$((variant + 1)), variant $variant" "version 010$((variant + 1)) (variant $variant)"
+    contains "list takes the second interface's 8-byte feature report" "feature report 8 bytes  opens"
+    for node in $(mouse_nodes); do
+        bus=$(grep -o '^HID_ID=0003' "/sys/class/hidraw/${node#/dev/}/device/uevent")
+        parent=$(readlink -f "/sys/class/hidraw/${node#/dev/}/device/../..")
+        [ -n "$bus" ] && [ -f "$parent/bcdDevice" ] ||
+            fail "$node sits on a USB device" "$parent"
+    done
     stop_gadget
 done
+
+# --- Commands through the kernel, against the in-process emulated mouse ----------------------
+usb=$work/usb.bin
+ref=$work/ref.bin
+other=$work/other.bin
+rm -f "$usb" "$ref" "$other"
+start_gadget --variant=1 --memory="$usb" || fail "variant 1 appears again"
+# Both sides run the same commands; the gadget's file and the emulated one must agree after.
+both() {
+    local name=$1
+    shift
+    run "$name over USB" 0 "$ctl" "$@"
+    local usb_out=$out
+    run "$name in process" 0 "$ctl" --emulate="$ref" "$@"
+    [ "$usb_out" = "$out" ] || fail "$name says the same both ways" "$usb_out" "---" "$out"
+}
+both show show
+both "set" set levels 4 level 4=3200 current 2 button 2 "Volume +" mode breathing-3
+# A configuration made on a third mouse, applied to both.
+"$ctl" --emulate="$other" set levels 3 level 1=400 color 1=5 button 3 Mute effect on >/dev/null 2>&1
+"$ctl" --emulate="$other" export "$work/other.toml" >/dev/null 2>&1
+both "apply" apply "$work/other.toml"
+both "dump" dump "$work/dump.bin"
+same_files "dump over USB holds the gadget's memory" "$work/dump.bin" "$usb"
+"$ctl" --emulate="$other" dump "$work/other-dump.bin" >/dev/null 2>&1
+both "restore" restore "$work/other-dump.bin"
+same_files "the gadget's memory equals the in-process mouse's after the same commands" "$usb" "$ref"
+
+# --- Unplugged mid-command ------------------------------------------------------------------
+# A whole read takes about 180 sets of feature report 4: the mouse goes at set 90 and comes
+# back when told.
+stop_gadget
+cp "$usb" "$work/before.bin"
+start_gadget --variant=1 --memory="$usb" --unplug-at=90
+echo "old dump" >"$work/cut.bin"
+run "dump with the mouse unplugged mid-read fails" 1 "$ctl" dump "$work/cut.bin"
+echo "$out"
+contains "the failed dump says why" "kvr5507ctl: "
+check "the failed dump leaves the old file" grep -qx "old dump" "$work/cut.bin"
+run "--diagnose while unplugged says the mouse is missing" 1 "$window" --diagnose
+contains "--diagnose names the missing mouse" "No KVR5507 mouse found"
+kill -USR2 "$gadget_pid"
+check "the mouse comes back" wait_nodes 2
+run "dump after the replug" 0 "$ctl" dump "$work/again.bin"
+same_files "the dump after the replug holds the memory" "$work/again.bin" "$usb"
+stop_gadget
+# A write in flight: where restore's writing starts (its first WriteStartCmd, command 06) is
+# counted on one run, and the mouse goes 20 sets after that on the next.
+"$ctl" --emulate="$other" set levels 2 >/dev/null 2>&1
+"$ctl" --emulate="$other" dump "$work/other-dump.bin" >/dev/null 2>&1
+start_gadget --variant=1 --memory="$work/count.bin" --verbose
+"$ctl" restore "$work/other-dump.bin" >/dev/null 2>&1
+first_write=$(grep "request 21 09 value 0304" "$work/gadget.log" | grep -n ": 04 06" | head -n 1 | cut -d: -f1)
+sets=$(grep -c "request 21 09 value 0304" "$work/gadget.log")
+echo "restore: $sets sets of feature report 4, writing from set ${first_write:-none}"
+stop_gadget
+start_gadget --variant=1 --memory="$usb" --unplug-at=$((${first_write:-1} + 20))
+run "restore with the mouse unplugged mid-write fails" 1 "$ctl" restore "$work/other-dump.bin"
+echo "$out"
+same_files "the gadget's memory file is whole and unchanged" "$usb" "$work/before.bin"
+stop_gadget
+
+# --- A mouse that stops answering ------------------------------------------------------------
+start_gadget --variant=1 --memory="$usb" --stall-from=3 --stall-count=4
+run "show gets through a few stalled requests" 0 "$ctl" show
+stop_gadget
+start_gadget --variant=1 --memory="$usb" --stall-from=60
+run "show fails when the mouse stalls for good mid-read" 1 timeout 300 "$ctl" show
+echo "$out" | tail -n 5
+stop_gadget
+
+# --- Permissions through udev ------------------------------------------------------------------
+as_owner() { setpriv --reuid=owner --regid=owner --clear-groups -- "$@"; }
+/usr/lib/systemd/systemd-udevd --daemon || fail "udevd starts"
+udevadm trigger --action=add >/dev/null 2>&1
+udevadm settle
+start_gadget --variant=1 --memory="$usb"
+udevadm settle
+run "without the rule, list as a user fails" 1 as_owner "$ctl" list
+contains "list names the rule to install" "Install the udev rule 70-kvr5507.rules"
+contains "list names the permission problem" "Permission denied"
+run "without the rule, --diagnose as a user fails" 1 as_owner "$window" --diagnose
+contains "--diagnose names the rule to install" "Install the udev rule 70-kvr5507.rules"
+stop_gadget
+# The package's rule, and the owner in the seat's active session as logind records it.
+mkdir -p /etc/udev/rules.d /run/systemd/seats
+cp /tests/70-kvr5507.rules /etc/udev/rules.d/
+printf 'ACTIVE=c1\nACTIVE_UID=%s\n' "$(id -u owner)" >/run/systemd/seats/seat0
+udevadm control --reload
+start_gadget --variant=1 --memory="$usb"
+udevadm settle
+run "with the rule, list as the seat's user opens the mouse" 0 as_owner "$ctl" list
+run "with the rule, show as the seat's user works" 0 as_owner "$ctl" show
+stop_gadget
+udevadm control --exit
 
 echo "vm-test: $passed passed, $failed failed"
 [ "$failed" = 0 ]
