@@ -6,6 +6,7 @@
 # guest does not finish in time (its console log is printed then).
 #   BUILD=DIR        the build folder (default build/test; it must hold the programs)
 #   VM_TIMEOUT=SEC   how long the guest may run (default 420)
+#   VM_TESTS=GROUPS  only these groups of scripts/vm/guest-tests.sh (commas between)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -100,7 +101,7 @@ start=$(date +%s)
 status=0
 timeout -k 10 "$limit" qemu-system-x86_64 -accel tcg -smp 1 -m 1024 -display none -no-reboot \
     -nodefaults -serial stdio -kernel "$kernel/vmlinuz" -initrd "$work/initramfs.cpio.gz" \
-    -append "console=ttyS0 loglevel=3 panic=-1 rdinit=/init" \
+    -append "console=ttyS0 loglevel=3 panic=-1 rdinit=/init${VM_TESTS:+ kvr.tests=$VM_TESTS}" \
     -virtfs local,path=/usr,mount_tag=usr,security_model=none,readonly=on \
     -virtfs local,path="$build",mount_tag=build,security_model=none,readonly=on \
     </dev/null >"$log" 2>&1 || status=$?
