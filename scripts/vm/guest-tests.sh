@@ -4,10 +4,10 @@
 # The gadget keeps its memory in a file; after the same commands it must hold what the
 # in-process emulated mouse (kvr5507ctl --emulate=FILE) holds.
 # $2, when given, names the groups to run (commas between): variants, commands, unplug, window,
-# stall, permissions.
+# stall, permissions, bench.
 set -u
 build=$1
-groups=${2:-variants,commands,unplug,window,stall,permissions}
+groups=${2:-variants,commands,unplug,window,stall,permissions,bench}
 ctl=$build/kvr5507ctl
 window=$build/kvr5507
 gadget=$build/gadget/kvr5507-gadget
@@ -113,12 +113,24 @@ group_variants() {
         echo "$out"
         contains "list shows version 010$((variant + 1)), variant $variant" "version 010$((variant + 1)) (variant $variant)"
         contains "list takes the second interface's 8-byte feature report" "feature report 8 bytes  opens"
+        if [ "$variant" = 2 ]; then
+            # The built-in image is variant 1's: the other variant is refused, untouched.
+            cp "$work/mouse.bin" "$work/variant2.bin"
+            run "show refuses variant 2" 1 "$ctl" show
+            contains "show says the mouse is of the other variant" "KVR5507Data.bin file type error"
+            same_files "variant 2's memory is untouched" "$work/mouse.bin" "$work/variant2.bin"
+        fi
+        # Each node's HID device hangs off a USB interface of a USB device (not uhid's virtual
+        # bus) that carries the variant's release number.
+        local node usb_device release on_usb=1
         for node in $(mouse_nodes); do
-            bus=$(grep -o '^HID_ID=0003' "/sys/class/hidraw/${node#/dev/}/device/uevent")
-            parent=$(readlink -f "/sys/class/hidraw/${node#/dev/}/device/../..")
-            [ -n "$bus" ] && [ -f "$parent/bcdDevice" ] ||
-                fail "$node sits on a USB device" "$parent"
+            usb_device=$(readlink -f "/sys/class/hidraw/${node#/dev/}/device/../..")
+            release=$(cat "$usb_device/bcdDevice" 2>/dev/null)
+            echo "$node: $usb_device, bcdDevice $release"
+            [ "$release" = "010$((variant + 1))" ] || on_usb=0
         done
+        if [ "$on_usb" = 1 ]; then pass "variant $variant's nodes sit on a USB device"
+        else fail "variant $variant's nodes sit on a USB device"; fi
         stop_gadget
     done
 }
@@ -151,11 +163,28 @@ group_commands() {
 
 # Unplugged mid-command
 group_unplug() {
-    # A whole read takes about 180 sets of feature report 4: the mouse goes at set 90 and comes
-    # back when told.
+    # One run counts the sets of feature report 4 that dump and restore send, and where
+    # restore's writing starts (its first WriteStartCmd, command 06); the next runs unplug the
+    # mouse near the end of dump's read and of restore's write, so that the rest of the
+    # command, which fails slowly with no mouse, stays short.
     stop_gadget
-    cp "$usb" "$work/before.bin"
-    start_gadget --variant=1 --memory="$usb" --unplug-at=90
+    "$ctl" --emulate="$other" set levels 2 >/dev/null 2>&1
+    "$ctl" --emulate="$other" dump "$work/other-dump.bin" >/dev/null 2>&1
+    rm -f "$work/count.bin"
+    start_gadget --variant=1 --memory="$work/count.bin" --verbose
+    local sets="request 21 09 value 0304"
+    "$ctl" dump "$work/count-dump.bin" >/dev/null 2>&1
+    local dump_sets restore_sets first_write
+    dump_sets=$(grep -c "$sets" "$work/gadget.log")
+    "$ctl" restore "$work/other-dump.bin" >/dev/null 2>&1
+    restore_sets=$(($(grep -c "$sets" "$work/gadget.log") - dump_sets))
+    first_write=$(grep "$sets" "$work/gadget.log" | tail -n +$((dump_sets + 1)) |
+                  grep -n ": 04 06" | head -n 1 | cut -d: -f1)
+    echo "dump: $dump_sets sets; restore: $restore_sets sets, writing from set ${first_write:-none}"
+    stop_gadget
+
+    cp "$usb" "$work/before.bin" 2>/dev/null || rm -f "$work/before.bin" "$usb"
+    start_gadget --variant=1 --memory="$usb" --unplug-at=$((dump_sets - 12))
     echo "old dump" >"$work/cut.bin"
     run "dump with the mouse unplugged mid-read fails" 1 "$ctl" dump "$work/cut.bin"
     echo "$out"
@@ -167,21 +196,25 @@ group_unplug() {
     check "the mouse comes back" wait_nodes 2
     run "dump after the replug" 0 "$ctl" dump "$work/again.bin"
     same_files "the dump after the replug holds the memory" "$work/again.bin" "$usb"
+    cp "$usb" "$work/before.bin"
     stop_gadget
-    # A write in flight: where restore's writing starts (its first WriteStartCmd, command 06) is
-    # counted on one run, and the mouse goes 20 sets after that on the next.
-    "$ctl" --emulate="$other" set levels 2 >/dev/null 2>&1
-    "$ctl" --emulate="$other" dump "$work/other-dump.bin" >/dev/null 2>&1
-    start_gadget --variant=1 --memory="$work/count.bin" --verbose
-    "$ctl" restore "$work/other-dump.bin" >/dev/null 2>&1
-    first_write=$(grep "request 21 09 value 0304" "$work/gadget.log" | grep -n ": 04 06" | head -n 1 | cut -d: -f1)
-    sets=$(grep -c "request 21 09 value 0304" "$work/gadget.log")
-    echo "restore: $sets sets of feature report 4, writing from set ${first_write:-none}"
-    stop_gadget
-    start_gadget --variant=1 --memory="$usb" --unplug-at=$((${first_write:-1} + 20))
-    run "restore with the mouse unplugged mid-write fails" 1 "$ctl" restore "$work/other-dump.bin"
-    echo "$out"
-    same_files "the gadget's memory file is whole and unchanged" "$usb" "$work/before.bin"
+
+    if [ -n "$first_write" ] && [ $((restore_sets - 12)) -gt "$first_write" ]; then
+        start_gadget --variant=1 --memory="$usb" --unplug-at=$((restore_sets - 12))
+        run "restore with the mouse unplugged mid-write fails" 1 "$ctl" restore "$work/other-dump.bin"
+        echo "$out"
+        same_files "the gadget's memory file is whole and unchanged" "$usb" "$work/before.bin"
+        stop_gadget
+    else
+        fail "restore writes after its read" "first write at set ${first_write:-none} of $restore_sets"
+    fi
+}
+
+# The protocol bench through the kernel: a figure, not a test
+group_bench() {
+    start_gadget --variant=1 --memory="$work/bench.bin" || return
+    echo "protocol bench over USB (ratio to the 5 ms floor; in process it is about 1.03):"
+    "$build/bench/protocol_bench" --hid 2>&1 | sed 's/^/  /'
     stop_gadget
 }
 
