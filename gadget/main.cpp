@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -28,7 +27,6 @@
 namespace {
 
 using namespace kvr;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProgram = "kvr5507-gadget";
 
@@ -39,7 +37,6 @@ struct Options {
     int stallFrom = 0;
     int stallCount = EmulatedMouse::kForever;
     int unplugAt = 0;
-    int replugAfterMs = 0;
     bool verbose = false;
 };
 
@@ -90,18 +87,15 @@ public:
     Server(const Options& options, UsbGadget& gadget, HidFunction& function)
         : options_(options), gadget_(gadget), function_(function) {}
 
-    // Serves until a signal to stop; false when the controller refused a plug or an unplug.
+    // Serves until a signal to stop; false when the controller refused a plug or an unplug, or
+    // FunctionFS failed.
     bool run(int signals) {
         const int ep0 = gadget_.endpoint0();
         for (;;) {
             std::array<pollfd, 2> fds{{{ep0, POLLIN, 0}, {signals, POLLIN, 0}}};
-            if (::poll(fds.data(), fds.size(), msUntilReplug()) < 0 && errno != EINTR) {
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) {
                 complain(std::string("poll: ") + std::strerror(errno));
                 return false;
-            }
-            if (replugPending_ && Clock::now() >= replugAt_) {
-                replugPending_ = false;
-                if (!plug()) return false;
             }
             if (fds[1].revents & POLLIN) {
                 signalfd_siginfo info{};
@@ -114,7 +108,7 @@ public:
                     return true;
                 }
             }
-            if (fds[0].revents & POLLIN) readEvents(ep0);
+            if ((fds[0].revents & POLLIN) && !readEvents(ep0)) return false;
         }
     }
 
@@ -141,16 +135,16 @@ private:
         return true;
     }
 
-    int msUntilReplug() const {
-        if (!replugPending_) return -1;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(replugAt_ - Clock::now());
-        return static_cast<int>(std::max<long long>(left.count(), 0));
-    }
-
-    void readEvents(int ep0) {
+    // False when FunctionFS's control endpoint fails for good.
+    bool readEvents(int ep0) {
         std::array<usb_functionfs_event, 4> events{};
         const ssize_t got = ::read(ep0, events.data(), sizeof events);
-        if (got <= 0) return;
+        if (got < 0) {
+            // EIDRM: a request the host gave up on (an unplug) is reported once, then forgotten.
+            if (errno == EINTR || errno == EAGAIN || errno == EIDRM) return true;
+            complain(std::string("FunctionFS events: ") + std::strerror(errno));
+            return false;
+        }
         for (std::size_t i = 0; i < static_cast<std::size_t>(got) / sizeof events[0]; ++i) {
             if (events[i].type == FUNCTIONFS_SETUP) {
                 serve(ep0, fromSetup(events[i].u.setup));
@@ -158,6 +152,7 @@ private:
                 say("event " + std::to_string(events[i].type));
             }
         }
+        return true;
     }
 
     void serve(int ep0, const ControlRequest& request) {
@@ -176,10 +171,7 @@ private:
             function_.nextFeatureSet() == options_.unplugAt) {
             // The cable comes out with this request in flight: it is counted, never answered.
             (void)function_.accept(request);
-            if (unplug() && options_.replugAfterMs > 0) {
-                replugAt_ = Clock::now() + std::chrono::milliseconds(options_.replugAfterMs);
-                replugPending_ = true;
-            }
+            (void)unplug();  // a refusal is told, and the request stays unanswered either way
             return;
         }
         if (!function_.accept(request)) {
@@ -199,8 +191,6 @@ private:
     const Options& options_;
     UsbGadget& gadget_;
     HidFunction& function_;
-    Clock::time_point replugAt_{};
-    bool replugPending_ = false;
 };
 
 int run(const Options& options) {
@@ -261,9 +251,6 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--unplug-at", options.unplugAt,
                    "unplug when this set of feature report 4 arrives (counted from 1)")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--replug-after", options.replugAfterMs,
-                   "after --unplug-at, plug in again after this many milliseconds")
         ->check(CLI::PositiveNumber);
     app.add_flag("--verbose", options.verbose, "print every control request");
     app.footer("SIGUSR1 unplugs the mouse, SIGUSR2 plugs it in again, SIGTERM removes it.");
