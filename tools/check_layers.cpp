@@ -15,14 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Bottom to top. Folders on one floor may use each other, but never in a loop. The two programs
-// share the floor above the core and never use each other: what both need belongs below. Each
-// folder under platform/ is one system's implementations of interfaces declared on the floors
-// below; it stands on top, so nothing but the tests includes it.
+// Bottom to top. Folders on one floor may use each other, but never in a loop. The programs (the
+// window, the command line, the USB gadget) share the floor above the core and never use each
+// other: what two need belongs below. Each folder under platform/ is one system's
+// implementations of interfaces declared on the floors below; it stands on top, so nothing but
+// the tests includes it.
 constexpr int kProgramFloor = 6;
 const std::map<std::string, int> kFloors = {
     {"base", 0},   {"device", 1}, {"params", 2}, {"buttons", 3},         {"settings", 3},
     {"macros", 3}, {"cycle", 4},  {"config", 5}, {"cli", kProgramFloor}, {"gui", kProgramFloor},
+    {"gadget", kProgramFloor},
 };
 constexpr int kPlatformFloor = 7;
 
