@@ -15,7 +15,7 @@ std::string byteEscape(unsigned char byte) {
 // "\x1B" below 0x80, "\u009B" above, so that a C1 character is not taken for its byte.
 std::string characterEscape(char32_t c) {
     if (c < 0x80) return byteEscape(static_cast<unsigned char>(c));
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(c));
     return text;
 }

@@ -108,7 +108,7 @@ std::string jsonText(const Json& document) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0U;
         if (static_cast<unsigned char>(text[i]) == 0xC2 && next >= 0x80 && next < 0xA0) {
-            char escape[8];
+            char escape[16];
             std::snprintf(escape, sizeof escape, "\\u%04X", next);
             out += escape;
             ++i;

@@ -301,7 +301,7 @@ std::string tomlString(std::string_view text) {
             out += '\\';
             out += c;
         } else if (c1 || control < 0x20 || control == 0x7F) {
-            char escape[8];
+            char escape[16];
             std::snprintf(escape, sizeof escape, "\\u%04X", control);
             out += escape;
         } else {
