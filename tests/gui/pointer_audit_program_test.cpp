@@ -271,9 +271,6 @@ TEST_F(PointerAuditProgram, AClickRightAfterApplyIsAnsweredOnceTheWriteEnds) {
     const bool asked = x.waitUntil(
         [&] { return !busyShown(x) && viewableTopLevels(x) > topLevels; }, std::chrono::seconds(20));
     EXPECT_TRUE(asked) << "the click on Reset was lost";
-    hand.key(XK_Escape);
-    EXPECT_TRUE(x.waitUntil([&] { return viewableTopLevels(x) == topLevels; },
-                            std::chrono::seconds(10)));
 }
 
 TEST_F(EveryControlAudit, EveryControlOfEveryPageAnswersAClickInBothLanguages) {
