@@ -458,6 +458,10 @@ void MacroPage::Btn_AddMacroClick() {
         return;
     }
     if (outcome.result == AddMacroResult::NoFreeSlot) return;
+    if (outcome.result == AddMacroResult::Duplicate) {
+        host_.dialogs().message(host_.titleText(), host_.messageText("Str106"));
+        return;
+    }
     RefreshMacroName2();
     if (outcome.result == AddMacroResult::AreaFull)
         host_.dialogs().message(host_.titleText(), host_.messageText("Str103"));

@@ -184,14 +184,45 @@ TEST_F(MacroPageTest, DeleteAsksFirstAndNoKeepsTheMacro) {
     EXPECT_EQ(readAll(libraryFile()), library);
 }
 
+// Buttons find their macro by name: a second macro of a name the mouse holds is refused with the
+// library's own message, and the profile saved as text afterwards loads again.
+TEST_F(MacroPageTest, AddToMouseRefusesANameTheMouseHoldsAndTheTextProfileLoads) {
+    readAndShowMacroPage();
+    command("LB_PCMacroName", 0, "Btn_AddMacro");
+    const Bytes area(memory(512, 512).begin(), memory(512, 512).end());
+
+    command("LB_PCMacroName", 0, "Btn_AddMacro");
+
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0], QString("Esta macro já existe"));
+    EXPECT_EQ(list("LB_MacroName")->count(), 1);
+    EXPECT_TRUE(std::ranges::equal(memory(512, 512), area));
+
+    dialogs.fileAnswers << QString::fromStdString((folder / "mine.toml").string());
+    click("Btn_Save_4");
+    dialogs.fileAnswers << QString::fromStdString((folder / "mine.toml").string());
+    click("Btn_Load_4");
+    EXPECT_EQ(dialogs.texts.size(), 1) << dialogs.texts.last().toStdString();
+    EXPECT_EQ(list("LB_MacroName")->count(), 1);
+}
+
 TEST_F(MacroPageTest, AMacroThatDoesNotFitShowsTheLengthMessage) {
     readAndShowMacroPage();
-    // Ten copies of the longest built-in macro fill most of the area; then one does not fit.
+    // Copies of the longest built-in macro, each under a name of its own, fill most of the area;
+    // then one does not fit.
     const int burst = indexOf("Click x5");
     ASSERT_GE(burst, 0);
+    PCMacroLibrary& library = page().library();
+    const MacroContent content = library.slot(static_cast<std::size_t>(burst)).content;
+    const int first = static_cast<int>(library.count());
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_EQ(library.addEntry("Burst " + std::to_string(i)), LibraryResult::Done);
+        ASSERT_EQ(library.setContent(library.count() - 1, content), LibraryResult::Done);
+    }
+    page().RefreshPCMacroName();
     int added = 0;
     while (dialogs.texts.isEmpty() && added < 15) {
-        command("LB_PCMacroName", burst, "Btn_AddMacro");
+        command("LB_PCMacroName", first + added, "Btn_AddMacro");
         ++added;
     }
     ASSERT_EQ(dialogs.texts.size(), 1);
