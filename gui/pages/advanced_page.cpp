@@ -59,6 +59,8 @@ void AdvancedPage::controlsMade(int page) {
                     this, [this, n, k] { DPIVlaue_OnClick(n, k); });
         }
         QLineEdit* field = colourField(n);
+        // The mouse gives the last level colour 7 whatever is stored: its field only shows it.
+        field->setReadOnly(n == SensitivityModel::kLevels);
         field->setValidator(digits);
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
             sensitivity_.setColorText(n, text.toStdString());

@@ -68,7 +68,7 @@ TEST_F(AdvancedPageTest, LevelsStepsAndColoursClickedOnThePageReachTheMouse) {
     type("Edt_CPI1Color", "");
     type("Edt_CPI2Color", "9");
     type("Edt_CPI3Color", "x4y");
-    type("Edt_CPI8Color", "3");
+    type("Edt_CPI8Color", "3");  // takes no typing: the mouse holds 7 whatever is stored
     type("Edt_CPI4Color", "", false);  // still being typed in when Apply is clicked
     EXPECT_EQ(fieldText("Edt_CPI1Color"), "0");
     EXPECT_EQ(fieldText("Edt_CPI2Color"), "6");
@@ -83,6 +83,8 @@ TEST_F(AdvancedPageTest, LevelsStepsAndColoursClickedOnThePageReachTheMouse) {
     EXPECT_THAT(std::vector(memory.begin() + 20, memory.begin() + 28),
                 ElementsAre(0, 6, 4, 0, 4, 5, 6, 7));
     EXPECT_EQ(fieldText("Edt_CPI4Color"), "0");
+    EXPECT_EQ(fieldText("Edt_CPI8Color"), "7") << "what the mouse holds";
+    EXPECT_TRUE(window->controls().get<QLineEdit>("Edt_CPI8Color")->isReadOnly());
     EXPECT_EQ(memory[38], 3) << "level 4 current";
     EXPECT_EQ(memory[39], 0xFC);
 }
