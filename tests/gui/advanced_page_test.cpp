@@ -121,6 +121,18 @@ TEST_F(AdvancedPageTest, PointerScalesShowTheDesktopAndApplySetsIt) {
         ElementsAre("write MouseSensitivity 4", "write DoubleClickSpeed 270",
                     "write WheelScrollLines 5", "applyPointerSpeed 4", "applyAcceleration 6 10 1",
                     "applyDoubleClickTime 270", "applyScrollLines 5"));
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+
+    // A desktop that takes the values but cannot keep them (no session bus): the owner is told
+    // why, not standard error alone. An Apply that changes no scale says nothing.
+    pointerStore.failure = "no session bus";
+    click("Img_Spd5");
+    click("Btn_Apply_2");
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0],
+              QString("Não foi possível salvar as configurações do ponteiro.\nno session bus"));
+    click("Btn_Apply_2");
+    EXPECT_EQ(dialogs.texts.size(), 1);
 }
 
 TEST_F(AdvancedPageTest, TheDesktopIsReadWhenTheScalesShowOrApplyNeedsIt) {
