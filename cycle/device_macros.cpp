@@ -60,6 +60,10 @@ AddToMouseOutcome DeviceMacros::Btn_AddMacroClick(const PCMacroSlot& entry, std:
     AddToMouseOutcome outcome;
     if (!macroSupport()) return outcome;
     if ((outcome.refusal = libraryRecordRefusal(entry, number))) return outcome;
+    if (table_.lastIndexOf(macroNameText(entry.name))) {
+        outcome.result = AddMacroResult::Duplicate;
+        return outcome;
+    }
     MacroChangeUndo undo(cycle_, buttons_);
     outcome.result = table_.add(entry.name, entry.content, areaOf(cycle_));
     if (outcome.result == AddMacroResult::Added) {

@@ -38,7 +38,9 @@ public:
     // Btn_AddMacroClick: the library entry goes into the mouse and is written. NoFreeSlot with 15
     // macros (nothing happens), AreaFull when it would not fit (Str103; the area is as before).
     // A damaged entry (libraryRecordRefusal; `number` counts from 1 for its message) is refused
-    // before anything happens: the mouse would get the empty macro in its place.
+    // before anything happens: the mouse would get the empty macro in its place. A name the
+    // mouse holds already is refused (Duplicate): a button finds its macro by name, and a saved
+    // profile with two macros of one name would not load.
     AddToMouseOutcome Btn_AddMacroClick(const PCMacroSlot& entry, std::size_t number = 1);
     // Btn_DelMacroClick: removes macro `index`; buttons that pointed at a macro by name follow it
     // to its new address or return to their fallback function; then writes. Empty when nothing

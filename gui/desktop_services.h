@@ -10,21 +10,25 @@ namespace kvr {
 class DesktopServices {
 public:
     virtual ~DesktopServices() = default;
-    virtual void openAddress(const QString& address) = 0;
+    // False when no handler could be started.
+    virtual bool openAddress(const QString& address) = 0;
 };
 
 class QtDesktopServices final : public DesktopServices {
 public:
-    // A failure to start the handler is not reported: the owner sees that nothing opened.
-    void openAddress(const QString& address) override {
-        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+    bool openAddress(const QString& address) override {
+        return QDesktopServices::openUrl(QUrl::fromUserInput(address));
     }
 };
 
 class RecordingDesktopServices final : public DesktopServices {
 public:
-    void openAddress(const QString& address) override { opened.append(address); }
+    bool openAddress(const QString& address) override {
+        opened.append(address);
+        return opens;
+    }
     QStringList opened;
+    bool opens = true;  // false: the desktop has no handler for addresses
 };
 
 }  // namespace kvr

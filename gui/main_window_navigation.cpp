@@ -141,7 +141,10 @@ void MainWindow::Img_BaseMouseDown() {
 
 void MainWindow::Btn_Web_0Click() {
     setPictureOnCopies("Web", "WebS_02");
-    services_.desktop.openAddress(QString::fromStdString(layoutState_.org().WebAddress));
+    const QString address = QString::fromStdString(layoutState_.org().WebAddress);
+    // Without a browser nothing would open and the owner would not learn why.
+    if (!services_.desktop.openAddress(address))
+        services_.dialogs.message(titleText(), messageText("Str143").arg(address));
 }
 
 namespace {

@@ -40,6 +40,7 @@ enum class AddMacroResult {
     Added,
     NoFreeSlot,  // 15 macros already: nothing happens
     AreaFull,    // the records would pass 512 bytes: the area is as before (Str103)
+    Duplicate,   // the mouse holds a macro of this name already: nothing happens (Str106)
 };
 
 class DeviceMacroTable {

@@ -1,6 +1,7 @@
 #include "macros/macro_recorder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kvr {
 
@@ -78,6 +79,7 @@ MacroRecorder::Click MacroRecorder::startClick(int selectedSlot, const RecordDel
     recordLimit_ = recordLimitFor(delay);
     if (selectedSlot < 0) return Click::Ignored;
     if (!begin(selectedSlot, delay, false, InsertChoice::KeyFront)) return Click::Unavailable;
+    replaced_ = editor_.lines();
     editor_.clear();
     return Click::Started;
 }
@@ -101,6 +103,12 @@ MacroRecorder::Click MacroRecorder::insertStartClick(int selectedSlot, InsertCho
 bool MacroRecorder::finish() {
     if (!recording_) return false;
     end(true);
+    // Record then Stop with nothing done must not empty the macro: it stays as it was.
+    if (editor_.lines().size() <= 1) {
+        editor_.show(std::exchange(replaced_, {}));
+        return true;
+    }
+    replaced_.clear();
     // The entry chosen at the start is the target, whatever the list shows now.
     target_.storeRecording(targetSlot_, editor_.lines());
     return true;

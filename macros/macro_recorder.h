@@ -119,6 +119,8 @@ private:
     InputCapture& capture_;
     const TickClock& clock_;
     MacroEditor& editor_;
+    // The lines shown when Record was clicked: a recording that caught nothing gives them back.
+    MacroLines replaced_;
     RecordingTarget& target_;
     Sink sink_{*this};
     RecorderQueue queue_;

@@ -24,6 +24,10 @@ public:
     std::vector<std::string> calls;
     // Values the desktop has no place for: writing them fails and stores nothing.
     std::vector<PointerValue> withoutPlace;
+    // Set: writes are taken but not kept, for this reason (a desktop without its settings
+    // service).
+    std::string failure;
+    std::string saveFailure() override { return failure; }
 
     // The calls other than reads.
     std::vector<std::string> changes() const;

@@ -3,6 +3,7 @@
 // store per desktop and one in memory for tests.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kvr {
@@ -37,6 +38,10 @@ public:
     virtual void applyAcceleration(const PointerAcceleration& acceleration) = 0;
     virtual void applyDoubleClickTime(int milliseconds) = 0;
     virtual void applyScrollLines(int lines) = 0;
+
+    // Why the values just written will not last (the desktop's settings service cannot be
+    // reached); empty when they were kept or had no place.
+    virtual std::string saveFailure() { return {}; }
 };
 
 }  // namespace kvr

@@ -74,11 +74,15 @@ bool SensitivityModel::stepClicked(int level, int step) {
 }
 
 void SensitivityModel::setColorText(int level, std::string text) {
-    if (isLevel(level)) at(level).colorText = std::move(text);
+    // The last level's colour is fixed: its field shows what the mouse gets.
+    if (isLevel(level) && level != kLevels) at(level).colorText = std::move(text);
 }
 
 void SensitivityModel::RefreshCPIColorValue(int level) {
-    if (isLevel(level)) at(level).colorText = exitNumberField(at(level).colorText, kColorRule);
+    if (level == kLevels)
+        at(level).colorText = std::to_string(kLastLevelColor);
+    else if (isLevel(level))
+        at(level).colorText = exitNumberField(at(level).colorText, kColorRule);
 }
 
 void SensitivityModel::commitEdits() {
@@ -113,7 +117,8 @@ void SensitivityModel::loadCurrentLevel(std::uint8_t index) {
 }
 
 void SensitivityModel::loadColor(int level, std::uint8_t color) {
-    if (isLevel(level)) at(level).colorText = std::to_string(color);
+    if (isLevel(level))
+        at(level).colorText = std::to_string(level == kLevels ? kLastLevelColor : color);
 }
 
 std::uint8_t SensitivityModel::levelValueByte(int level, std::uint8_t unchanged) const {

@@ -43,7 +43,8 @@ public:
     // Click on segment `step` (1..8) of a level: the level uses that step.
     bool stepClicked(int level, int step);
 
-    // Typing into a colour field; the text is kept as typed until the field is left.
+    // Typing into a colour field; the text is kept as typed until the field is left. The last
+    // level's colour is always 7, whatever is typed, read or left.
     void setColorText(int level, std::string text);
     // Leaving the colour field (RefreshCPIColorValue): empty or unreadable becomes "0", above 6
     // becomes "6".

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "gui/dialogs.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
 #include "base/layout_state.h"
@@ -59,6 +60,8 @@ void AdvancedPage::controlsMade(int page) {
                     this, [this, n, k] { DPIVlaue_OnClick(n, k); });
         }
         QLineEdit* field = colourField(n);
+        // The mouse gives the last level colour 7 whatever is stored: its field only shows it.
+        field->setReadOnly(n == SensitivityModel::kLevels);
         field->setValidator(digits);
         connect(field, &QLineEdit::textEdited, this, [this, n](const QString& text) {
             sensitivity_.setColorText(n, text.toStdString());
@@ -183,8 +186,15 @@ void AdvancedPage::readDesktop() {
 void AdvancedPage::applyPointerSettings() {
     // The desktop's own values, as it holds them now, go back unchanged.
     if (desktopReadOwed_) readDesktop();
+    const bool changed = pointerSettingsPending();
     pointer_.apply(pointerStore_);
     settledLevels_ = scaleLevels();
+    // Only the owner's own changes are worth a word: the desktop's values were there already.
+    const std::string failure = changed ? pointerStore_.saveFailure() : std::string();
+    if (!failure.empty()) {
+        host_.dialogs().message(host_.titleText(),
+                                host_.messageText("Str144") + "\n" + qText(failure));
+    }
 }
 
 bool AdvancedPage::pointerSettingsPending() const { return scaleLevels() != settledLevels_; }

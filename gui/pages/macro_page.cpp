@@ -381,10 +381,18 @@ void MacroPage::ApplyMacroName(const QString& name) {
     selectRow(kPcList, select);
 }
 
+bool MacroPage::confirmDelete(const std::string& name) {
+    // A deletion has no undo: asked first, No by default, as Reset is.
+    const QStringList buttons = {host_.messageText("Str117"), host_.messageText("Str118")};
+    return host_.dialogs().ask(host_.titleText(), host_.messageText("Str142").arg(qText(name)),
+                               buttons, 1, 1) == 0;
+}
+
 void MacroPage::Btn_DelPCMacroClick() {
     const int row = selectedRow(kPcList);
     if (row < 0) return;
     hideMenus();
+    if (!confirmDelete(library_.name(static_cast<std::size_t>(row)))) return;
     clearShownMacro();
     const LibraryResult result = library_.remove(static_cast<std::size_t>(row));
     if (result == LibraryResult::FileError) showFileError("Str110", library_.error());
@@ -450,6 +458,10 @@ void MacroPage::Btn_AddMacroClick() {
         return;
     }
     if (outcome.result == AddMacroResult::NoFreeSlot) return;
+    if (outcome.result == AddMacroResult::Duplicate) {
+        host_.dialogs().message(host_.titleText(), host_.messageText("Str106"));
+        return;
+    }
     RefreshMacroName2();
     if (outcome.result == AddMacroResult::AreaFull)
         host_.dialogs().message(host_.titleText(), host_.messageText("Str103"));
@@ -460,6 +472,7 @@ void MacroPage::Btn_DelMacroClick() {
     const int row = selectedRow(kDeviceList);
     if (row < 0) return;
     hideMenus();
+    if (!confirmDelete(deviceMacros().table().name(static_cast<std::size_t>(row)))) return;
     clearShownMacro();
     if (!deviceMacros().Btn_DelMacroClick(static_cast<std::size_t>(row))) return;
     RefreshMacroName2();

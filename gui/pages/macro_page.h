@@ -119,6 +119,8 @@ private:
     void clearShownMacro();
     void openNameDialog(NameRequest request);
     void showLibraryError(const char* key);
+    // Asks before macro `name` is deleted; true for Yes.
+    bool confirmDelete(const std::string& name);
     // A file that fails its check, named with the reason in the current language.
     void showRefusal(const std::filesystem::path& file, const FileRefusal& refusal);
     // A library read or import that failed, told as the message for `file`; false when it did not.

@@ -1,7 +1,9 @@
 #include "platform/linux/pointer_store_gsettings.h"
 
 // GIO's declarations only: the library is opened at the first read or write.
+#define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
+#include <gio/gsettingsbackend.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,11 @@ constexpr int kFastestSpeed = 18;
     X(g_settings_set_double)                       \
     X(g_settings_set_int)                          \
     X(g_settings_sync)                             \
+    X(g_settings_backend_get_default)              \
+    X(g_type_name)                                 \
+    X(g_dbus_address_get_for_bus_sync)             \
+    X(g_error_free)                                \
+    X(g_free)                                      \
     X(g_object_unref)
 
 struct Gio {
@@ -70,6 +77,7 @@ struct GSettingsPointerStore::Settings {
     GSettings* settings = nullptr;
     bool hasSpeed = false;
     bool hasDoubleClick = false;
+    bool wrote = false;  // since saveFailure() was last asked
     // The desktop's exact speed behind the last value read, so that writing that value back does
     // not move a speed that lies between two levels.
     std::optional<std::pair<int, double>> lastSpeedRead;
@@ -166,7 +174,33 @@ bool GSettingsPointerStore::write(PointerValue value, int number) {
     }
     // Hands the change to the desktop now rather than whenever the program's main loop runs.
     gio()->g_settings_sync();
+    opened.wrote = opened.wrote || written;
     return written;
+}
+
+std::string GSettingsPointerStore::saveFailure() {
+    Settings& opened = this->opened();
+    const Gio* g = gio();
+    if (!g || !opened.wrote) return {};
+    opened.wrote = false;
+    // The desktop's usual backend, dconf, writes through the session bus; without one it only
+    // warns on standard error and the values are lost.
+    GSettingsBackend* backend = g->g_settings_backend_get_default();
+    if (!backend) return {};
+    const std::string_view type =
+        g->g_type_name(reinterpret_cast<GTypeInstance*>(backend)->g_class->g_type);
+    const bool dconf = type == "DConfSettingsBackend";
+    g->g_object_unref(backend);
+    if (!dconf) return {};
+    GError* error = nullptr;
+    gchar* address = g->g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (address) {
+        g->g_free(address);
+        return {};
+    }
+    std::string reason = error && error->message ? error->message : "no session bus";
+    if (error) g->g_error_free(error);
+    return reason;
 }
 
 std::unique_ptr<PointerSettingsStore> makeDesktopPointerStore() {

@@ -28,6 +28,8 @@ public:
 
     std::optional<int> read(PointerValue value) override;
     bool write(PointerValue value, int number) override;
+    // Values written to the desktop's dconf without a session bus to reach it are lost.
+    std::string saveFailure() override;
     // The desktop applies its stored settings itself.
     void applyPointerSpeed(int) override {}
     void applyAcceleration(const PointerAcceleration&) override {}

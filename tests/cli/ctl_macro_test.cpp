@@ -137,6 +137,9 @@ TEST_F(CtlMacroTest, UnknownMacroNamesAreBadArgumentsAndChangeNothing) {
     } cases[] = {
         {{"set", "button", "4", "macro:Nope"}, "button 4 macro:Nope"},
         {{"macro", "add", "Nope"}, "Nope"},
+        // A name the mouse holds already: two macros of one name would make the saved
+        // configuration unloadable.
+        {{"macro", "add", "Copy"}, "Copy: This macro already exists"},
         {{"macro", "del", "Nope"}, "Nope"},
         {{"macro", "export", path("x.bin").string(), "Nope"}, "Nope"},
     };

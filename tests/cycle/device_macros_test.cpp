@@ -123,6 +123,7 @@ TEST_F(DeviceMacrosTest, AMacroThatDoesNotFitIsRefusedWithoutATransfer) {
     const std::vector<std::uint8_t> before(memory(512, 512).begin(), memory(512, 512).end());
     clearRecords();
 
+    big.name = MacroNameStrToUnicode("Big");
     const AddToMouseOutcome outcome = macros.Btn_AddMacroClick(big);
 
     EXPECT_EQ(outcome.result, AddMacroResult::AreaFull);

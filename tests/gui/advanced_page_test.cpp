@@ -68,7 +68,7 @@ TEST_F(AdvancedPageTest, LevelsStepsAndColoursClickedOnThePageReachTheMouse) {
     type("Edt_CPI1Color", "");
     type("Edt_CPI2Color", "9");
     type("Edt_CPI3Color", "x4y");
-    type("Edt_CPI8Color", "3");
+    type("Edt_CPI8Color", "3");  // takes no typing: the mouse holds 7 whatever is stored
     type("Edt_CPI4Color", "", false);  // still being typed in when Apply is clicked
     EXPECT_EQ(fieldText("Edt_CPI1Color"), "0");
     EXPECT_EQ(fieldText("Edt_CPI2Color"), "6");
@@ -83,6 +83,8 @@ TEST_F(AdvancedPageTest, LevelsStepsAndColoursClickedOnThePageReachTheMouse) {
     EXPECT_THAT(std::vector(memory.begin() + 20, memory.begin() + 28),
                 ElementsAre(0, 6, 4, 0, 4, 5, 6, 7));
     EXPECT_EQ(fieldText("Edt_CPI4Color"), "0");
+    EXPECT_EQ(fieldText("Edt_CPI8Color"), "7") << "what the mouse holds";
+    EXPECT_TRUE(window->controls().get<QLineEdit>("Edt_CPI8Color")->isReadOnly());
     EXPECT_EQ(memory[38], 3) << "level 4 current";
     EXPECT_EQ(memory[39], 0xFC);
 }
@@ -119,6 +121,18 @@ TEST_F(AdvancedPageTest, PointerScalesShowTheDesktopAndApplySetsIt) {
         ElementsAre("write MouseSensitivity 4", "write DoubleClickSpeed 270",
                     "write WheelScrollLines 5", "applyPointerSpeed 4", "applyAcceleration 6 10 1",
                     "applyDoubleClickTime 270", "applyScrollLines 5"));
+    EXPECT_TRUE(dialogs.texts.isEmpty());
+
+    // A desktop that takes the values but cannot keep them (no session bus): the owner is told
+    // why, not standard error alone. An Apply that changes no scale says nothing.
+    pointerStore.failure = "no session bus";
+    click("Img_Spd5");
+    click("Btn_Apply_2");
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0],
+              QString("Não foi possível salvar as configurações do ponteiro.\nno session bus"));
+    click("Btn_Apply_2");
+    EXPECT_EQ(dialogs.texts.size(), 1);
 }
 
 TEST_F(AdvancedPageTest, TheDesktopIsReadWhenTheScalesShowOrApplyNeedsIt) {

@@ -86,6 +86,7 @@ TEST_F(ButtonMacroTest, AMacroChosenForAButtonIsWrittenAndFollowsADeletionBefore
 
     // Copy goes: Find moves down to the first address, and button 3 with it, in the mouse too.
     window->Btn_Macro_0Click();
+    dialogs.answers << 0;  // Yes, delete
     command("LB_MacroName", 0, "Btn_DelMacro");
     EXPECT_EQ(mouseCode(3), (Bytes{0x06, 0x02, 0x10}));
     EXPECT_TRUE(profileChecksumValid());

@@ -149,6 +149,7 @@ TEST_F(MacroPageTest, AddGiveToAButtonDeleteAndTheMouseFollowsEachStep) {
     EXPECT_EQ(memory(64 + 6, 3)[2], 0x10);
 
     // Deleting it puts button 3 back on its own function, in the mouse and on its label.
+    dialogs.answers << 0;  // Yes
     command("LB_MacroName", 0, "Btn_DelMacro");
     EXPECT_EQ(list("LB_MacroName")->count(), 0);
     EXPECT_TRUE(std::ranges::all_of(memory(512, 512), [](std::uint8_t b) { return b == 0; }));
@@ -158,14 +159,70 @@ TEST_F(MacroPageTest, AddGiveToAButtonDeleteAndTheMouseFollowsEachStep) {
     EXPECT_EQ(buttons.codeText(3), "010200");
 }
 
+// A deletion cannot be undone: both lists ask first, No by default, and No or Escape keep the
+// macro, in the mouse and in the library file.
+TEST_F(MacroPageTest, DeleteAsksFirstAndNoKeepsTheMacro) {
+    readAndShowMacroPage();
+    command("LB_PCMacroName", 0, "Btn_AddMacro");
+    const Bytes area(memory(512, 512).begin(), memory(512, 512).end());
+    const Bytes library = readAll(libraryFile());
+    const std::size_t count = page().library().count();
+
+    command("LB_MacroName", 0, "Btn_DelMacro");
+    dialogs.answers << 1;  // No
+    command("LB_PCMacroName", 1, "Btn_DelPCMacro");
+
+    ASSERT_EQ(dialogs.questions.size(), 2);
+    EXPECT_EQ(dialogs.questions[0], QString("Deletar a macro \"Copy\"?"));
+    EXPECT_EQ(dialogs.questions[1], QString("Deletar a macro \"Paste\"?"));
+    EXPECT_EQ(dialogs.questionButtons[0], QString("Sim|Não"));
+    EXPECT_EQ(dialogs.defaultAnswers, (QList<int>{1, 1}));
+    EXPECT_EQ(dialogs.escapeAnswers, (QList<int>{1, 1}));
+    EXPECT_EQ(list("LB_MacroName")->count(), 1);
+    EXPECT_TRUE(std::ranges::equal(memory(512, 512), area));
+    EXPECT_EQ(page().library().count(), count);
+    EXPECT_EQ(readAll(libraryFile()), library);
+}
+
+// Buttons find their macro by name: a second macro of a name the mouse holds is refused with the
+// library's own message, and the profile saved as text afterwards loads again.
+TEST_F(MacroPageTest, AddToMouseRefusesANameTheMouseHoldsAndTheTextProfileLoads) {
+    readAndShowMacroPage();
+    command("LB_PCMacroName", 0, "Btn_AddMacro");
+    const Bytes area(memory(512, 512).begin(), memory(512, 512).end());
+
+    command("LB_PCMacroName", 0, "Btn_AddMacro");
+
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0], QString("Esta macro já existe"));
+    EXPECT_EQ(list("LB_MacroName")->count(), 1);
+    EXPECT_TRUE(std::ranges::equal(memory(512, 512), area));
+
+    dialogs.fileAnswers << QString::fromStdString((folder / "mine.toml").string());
+    click("Btn_Save_4");
+    dialogs.fileAnswers << QString::fromStdString((folder / "mine.toml").string());
+    click("Btn_Load_4");
+    EXPECT_EQ(dialogs.texts.size(), 1) << dialogs.texts.last().toStdString();
+    EXPECT_EQ(list("LB_MacroName")->count(), 1);
+}
+
 TEST_F(MacroPageTest, AMacroThatDoesNotFitShowsTheLengthMessage) {
     readAndShowMacroPage();
-    // Ten copies of the longest built-in macro fill most of the area; then one does not fit.
+    // Copies of the longest built-in macro, each under a name of its own, fill most of the area;
+    // then one does not fit.
     const int burst = indexOf("Click x5");
     ASSERT_GE(burst, 0);
+    PCMacroLibrary& library = page().library();
+    const MacroContent content = library.slot(static_cast<std::size_t>(burst)).content;
+    const int first = static_cast<int>(library.count());
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_EQ(library.addEntry("Burst " + std::to_string(i)), LibraryResult::Done);
+        ASSERT_EQ(library.setContent(library.count() - 1, content), LibraryResult::Done);
+    }
+    page().RefreshPCMacroName();
     int added = 0;
     while (dialogs.texts.isEmpty() && added < 15) {
-        command("LB_PCMacroName", burst, "Btn_AddMacro");
+        command("LB_PCMacroName", first + added, "Btn_AddMacro");
         ++added;
     }
     ASSERT_EQ(dialogs.texts.size(), 1);
@@ -235,6 +292,7 @@ TEST_F(MacroPageTest, NewAndRenameGoThroughTheNameDialogAndRefuseDuplicates) {
     typeName("Loud");
     EXPECT_EQ(list("LB_PCMacroName")->item(static_cast<int>(before))->text(), "Loud");
 
+    dialogs.answers << 0;  // Yes
     command("LB_PCMacroName", static_cast<int>(before), "Btn_DelPCMacro");
     EXPECT_EQ(page().library().count(), before);
     EXPECT_EQ(readAll(libraryFile()), libraryBytes(buildDefaultLibrary()));
@@ -285,6 +343,7 @@ TEST_F(MacroPageTest, SaveAndLoadProfileBringTheMacrosBack) {
     ASSERT_EQ(saved.size(), 585u) << "\"mine.bin\" is not saved as \"mine.bin.bin\"";
     EXPECT_TRUE(std::ranges::equal(std::span(saved).subspan(73), area));
 
+    dialogs.answers << 0;  // Yes
     command("LB_MacroName", 0, "Btn_DelMacro");
     ASSERT_EQ(list("LB_MacroName")->count(), 0);
 

@@ -316,6 +316,12 @@ TEST_F(NavigationTest, WebButtonLightsOnlyWithAMouseAndAlwaysOpensTheAddress) {
     EXPECT_EQ(copies("Web"), "WebS_03");
     leave("Btn_Web_1");
     EXPECT_EQ(copies("Web"), "WebS_01");
+
+    // A desktop without a browser: the owner hears why nothing opened, with the address.
+    desktop.opens = false;
+    click("Btn_Web_1");
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts[0], "Não foi possível abrir um navegador da web em " + address + ".");
 }
 
 TEST_F(NavigationTest, InputShieldsCoverEveryPageAndTakeTheClicks) {

@@ -86,6 +86,25 @@ TEST_F(RecorderWindowTest, RecordAndStopFillTheListAndCompileIntoTheEntryOfTheSt
     EXPECT_EQ(stored(1), other);
 }
 
+// Record then Stop with nothing typed keeps the macro, in the library and on the list.
+TEST_F(RecorderWindowTest, RecordThenStopWithNothingDoneLeavesTheMacroAsItWas) {
+    choosePC(0);
+    const MacroContent before = stored(0);
+    const auto file = library().fileBytes();
+    ASSERT_EQ(eventList()->count(), 7);
+    click("Btn_Start");
+    ASSERT_TRUE(page().recorder().recording());
+    EXPECT_EQ(eventList()->count(), 0);
+
+    click("Btn_Start");
+
+    EXPECT_FALSE(page().recorder().recording());
+    EXPECT_EQ(stored(0), before);
+    EXPECT_EQ(library().fileBytes(), file);
+    EXPECT_EQ(eventList()->count(), 7);
+    EXPECT_EQ(eventList()->item(0)->text(), "Ctrl");
+}
+
 TEST_F(RecorderWindowTest, ALeftClickOnRecordIsLeftOutWhereverTheWindowThinksThePointerIs) {
     choosePC(4);
     click("Btn_Start");
