@@ -309,9 +309,6 @@ public:
                                                           " holds no macro of this name"});
         }
         const auto index = static_cast<std::size_t>(found - names.begin());
-        // Asked before the backup: a refused name leaves nothing behind.
-        if (session_->deviceMacros().table().lastIndexOf(options_.name))
-            return usage("macro add", {options_.name, session_->text("Str106")});
         if (const int code = backupFirst(); code != kExitDone) return code;
         const AddToMouseOutcome outcome =
             session_->deviceMacros().Btn_AddMacroClick(library_->slot(index), index + 1);
