@@ -235,6 +235,9 @@ void MacroEditorPage::setColour(const char* name, bool grey, bool listColour) {
 
 void MacroEditorPage::Btn_StartClick() {
     Edt_DelayChange();
+    if (!recorder_.recording() && library_.selectedPCMacro() >= 0 &&
+        !library_.mayReplacePCMacro(library_.selectedPCMacro()))
+        return;
     const MacroRecorder::Click click =
         recorder_.startClick(library_.selectedPCMacro(), recordDelay_);
     if (click == MacroRecorder::Click::Started || click == MacroRecorder::Click::Stopped)

@@ -27,6 +27,9 @@ public:
     virtual bool storePCMacro(int slot, const MacroLines& lines) = 0;
     // MacroDirty: the next write also writes the mouse's macro area.
     virtual void setMacroDirty() = 0;
+    // A recording is about to replace the entry's events: true when it may. An entry with events
+    // asks first, No by default, as nothing brings them back afterwards.
+    virtual bool mayReplacePCMacro(int slot) = 0;
 };
 
 class MacroEditorPage final : public WindowPage, private RecordingTarget {

@@ -290,6 +290,15 @@ MacroLines MacroPage::decodePCMacro(int slot) {
         .lines;
 }
 
+bool MacroPage::mayReplacePCMacro(int slot) {
+    // A header alone is an empty macro: nothing to lose.
+    if (decodePCMacro(slot).size() <= 1) return true;
+    const QStringList buttons = {host_.messageText("Str117"), host_.messageText("Str118")};
+    const std::string name = library_.name(static_cast<std::size_t>(slot));
+    return host_.dialogs().ask(host_.titleText(), host_.messageText("Str145").arg(qText(name)),
+                               buttons, 1, 1) == 0;
+}
+
 bool MacroPage::storePCMacro(int slot, const MacroLines& lines) {
     if (slot < 0 || static_cast<std::size_t>(slot) >= library_.count()) return false;
     const std::optional<CompiledMacro> compiled = CompileMacroLines(lines);

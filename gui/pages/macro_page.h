@@ -72,6 +72,7 @@ public:
     int selectedPCMacro() const override { return selectedRow("LB_PCMacroName"); }
     MacroLines decodePCMacro(int slot) override;
     bool storePCMacro(int slot, const MacroLines& lines) override;
+    bool mayReplacePCMacro(int slot) override;
     void setMacroDirty() override;
 
     // Handlers.

@@ -122,6 +122,25 @@ protected:
         if (!xdo.pointAt(w, macroButton, true) || !xdo.pointAt(w, topRow, true) ||
             !xdo.pointAt(w, record, true))
             return {"xdotool failed"};
+        // The entry has events, so the program asks before a recording replaces them: the
+        // question is titled as the window is; Tab leads from No, the default, to Yes.
+        char* name = nullptr;
+        const QString title = XFetchName(d, w, &name) && name ? QString::fromLocal8Bit(name) : "";
+        if (name) XFree(name);
+        Window question = 0;
+        const bool asked = x.waitUntil(
+            [&] {
+                for (Window q : x.windowsTitled(title))
+                    if (q != w && x.isViewable(q)) question = q;
+                return question != 0;
+            },
+            std::chrono::seconds(10));
+        if (!asked) return {"no question before the recording"};
+        XSetInputFocus(d, question, RevertToParent, CurrentTime);
+        XSync(d, False);
+        if (!xdo.run({"key", "Tab", "space"})) return {"xdotool failed"};
+        if (!x.waitUntil([&] { return !x.isViewable(question); }, std::chrono::seconds(10)))
+            return {"the question stayed"};
         // The program has taken the click on Record: the recording observes the desktop from now.
         if (!x.roundTrip(w, std::chrono::seconds(10))) return {"no answer from the program"};
         XSetInputFocus(d, other, RevertToParent, CurrentTime);

@@ -105,6 +105,34 @@ TEST_F(RecorderWindowTest, RecordThenStopWithNothingDoneLeavesTheMacroAsItWas) {
     EXPECT_EQ(eventList()->item(0)->text(), "Ctrl");
 }
 
+// A recording replaces the entry's events and nothing brings them back: Record asks first, No by
+// default, and No leaves the macro, the library file and the list as they were.
+TEST_F(RecorderWindowTest, RecordOverAMacroWithEventsAsksFirst) {
+    choosePC(0);
+    const auto file = library().fileBytes();
+    click("Btn_Start");  // unanswered: the default
+
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions[0],
+              window->messageText("Str145").arg(QString::fromStdString(library().name(0))));
+    EXPECT_EQ(dialogs.defaultAnswers, QList<int>{1});
+    EXPECT_EQ(dialogs.escapeAnswers, QList<int>{1});
+    EXPECT_FALSE(page().recorder().recording());
+    EXPECT_EQ(caption("Btn_Start"), window->messageText("Str400"));
+    EXPECT_EQ(library().fileBytes(), file);
+    EXPECT_EQ(eventList()->count(), 7);
+
+    dialogs.answers << 0;  // Yes
+    click("Btn_Start");
+    EXPECT_TRUE(page().recorder().recording());
+    EXPECT_EQ(eventList()->count(), 0);
+    // Stop asks nothing.
+    tap(0x41);
+    click("Btn_Start");
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_NE(library().fileBytes(), file);
+}
+
 TEST_F(RecorderWindowTest, ALeftClickOnRecordIsLeftOutWhereverTheWindowThinksThePointerIs) {
     choosePC(4);
     click("Btn_Start");
