@@ -71,8 +71,18 @@ class Session:
         ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
 
     def spawn(self, args, env=None, pass_fds=()):
-        p = subprocess.Popen(args, env=env, pass_fds=pass_fds, stdin=subprocess.DEVNULL,
-                             start_new_session=True)
+        libc = ctypes.CDLL(None, use_errno=True)
+
+        def end_with_the_test():
+            # Should the test itself be killed, its processes end with it.
+            PR_SET_PDEATHSIG = 1
+            libc.prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+
+        try:
+            p = subprocess.Popen(args, env=env, pass_fds=pass_fds, stdin=subprocess.DEVNULL,
+                                 start_new_session=True, preexec_fn=end_with_the_test)
+        except FileNotFoundError:
+            raise Failure("%s is missing (scripts/install-deps.sh --tests installs it)" % args[0])
         self.processes.append(p)
         return p
 
