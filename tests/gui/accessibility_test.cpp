@@ -147,6 +147,19 @@ TEST_F(AccessibilityTest, PressPicksAFunctionThroughTheMenusAsClicksDo) {
     press("Key_VolumePlus");
     EXPECT_EQ(label("Key2")->text(), "Volume +");
     EXPECT_FALSE(find("Pnl_Main")->isVisible());
+
+    // The key combination dialog's field and picture-only close box have names too.
+    press("Key3");
+    press("Key_Assembly");
+    QWidget* dialog = window->findChild<QWidget*>("IB_Close")->window();
+    ASSERT_TRUE(dialog->isVisible());
+    auto nameIn = [&](const char* control) {
+        return QAccessible::queryAccessibleInterface(dialog->findChild<QWidget*>(control))
+            ->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameIn("Edt_Assembly"), QString::fromUtf8("Botão de Montagem"));
+    EXPECT_EQ(nameIn("IB_Close"), "Cancelar");
+    dialog->close();
 }
 
 TEST_F(AccessibilityTest, APressDuringATransferWaitsForItsEnd) {
