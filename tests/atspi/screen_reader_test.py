@@ -29,10 +29,16 @@ class Failure(Exception):
     pass
 
 
+# Called while waiting: delivers the events the client has heard.
+pump = None
+
+
 def wait_for(what, check, deadline=DEADLINE):
     """Polls `check` until it gives something other than None/False, at most `deadline` s."""
     end = time.monotonic() + deadline
     while True:
+        if pump:
+            pump()
         result = check()
         if result:
             return result
@@ -297,7 +303,6 @@ def run(program, ctl, tmp, session):
         "XDG_STATE_HOME": os.path.join(home, "state"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"), "GSETTINGS_BACKEND": "memory",
         "QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "NO_AT_BRIDGE": "0",
     })
     env.pop("WAYLAND_DISPLAY", None)
     env.pop("AT_SPI_BUS_ADDRESS", None)
@@ -325,6 +330,33 @@ def run(program, ctl, tmp, session):
     tree = Tree(pyatspi, app)
     session.tree = tree
 
+    # What a screen reader hears: changes of name, checked state and value.
+    from gi.repository import GLib
+
+    heard = []
+
+    def hear(event):
+        try:
+            heard.append((event.type, event.source.name))
+        except Exception:  # the source is gone: nothing to say of it
+            pass
+
+    pyatspi.Registry.registerEventListener(
+        hear, "object:property-change:accessible-name", "object:state-changed:checked",
+        "object:property-change:accessible-value")
+    global pump
+    context = GLib.MainContext.default()
+
+    def deliver():
+        while context.iteration(False):
+            pass
+
+    pump = deliver
+
+    def wait_to_hear(kind, name):
+        wait_for("the %s event of %r" % (kind, name),
+                 lambda: ("object:" + kind, name) in heard)
+
     # The busy window is made for the first read of the mouse and hidden when it ends; the
     # pages open only then.
     def first_read_over():
@@ -347,6 +379,9 @@ def run(program, ctl, tmp, session):
         raise Failure("the English control is not checked after the switch")
     if tree.find("Aplicar", "push button"):
         raise Failure("a Portuguese caption is still shown after the switch")
+    wait_to_hear("state-changed:checked", "English")
+    wait_to_hear("property-change:accessible-name", "Apply")
+    wait_to_hear("property-change:accessible-name", "Open the website")
     check_pages(tree, "en")
 
     # Button 2 runs Volume +: its caption opens the menu, the group entry its submenu.
@@ -366,10 +401,12 @@ def run(program, ctl, tmp, session):
     step = tree.wait("DPI2 resolution", "slider").queryValue()
     step.currentValue = 8
     wait_for("level 2 to show step 8", lambda: round(step.currentValue) == 8)
+    wait_to_hear("property-change:accessible-value", "DPI2 resolution")
     open_page(tree, "en", "Breath")
     light = tree.wait("Light", "radio button")
     tree.act(light)
     wait_for("Light to be checked", lambda: tree.checked(light))
+    wait_to_hear("state-changed:checked", "Light")
 
     tree.act(tree.wait("Apply", "push button"))
     wait_for("the mouse file to change", lambda: open(mouse, "rb").read() != factory,
