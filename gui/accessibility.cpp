@@ -505,16 +505,7 @@ QList<QWidget*> AccessibleNames::followers(const QString& holder) const {
 void AccessibleNames::watch(QWidget* control) {
     const QString n = control->objectName();
     if (auto* rb = qobject_cast<QRadioButton*>(control)) {
-        connect(rb, &QRadioButton::toggled, this, [this, n](bool checked) {
-            if (!QAccessible::isActive()) return;
-            QAccessible::State changed;
-            changed.checked = true;
-            for (QWidget* w : followers(n)) {
-                QAccessibleStateChangeEvent event(w, changed);
-                QAccessible::updateAccessibility(&event);
-            }
-            (void)checked;
-        });
+        connect(rb, &QRadioButton::toggled, this, [this, n] { announceChecked(n); });
     } else if (n.startsWith("LED_") || numberAfter(n, "Img_DPI")) {
         control->installEventFilter(this);
     }
@@ -522,17 +513,20 @@ void AccessibleNames::watch(QWidget* control) {
 
 bool AccessibleNames::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::ShowToParent || type == QEvent::HideToParent ||
-         type == QEvent::EnabledChange) &&
-        QAccessible::isActive()) {
-        QAccessible::State changed;
-        changed.checked = true;
-        for (QWidget* w : followers(watched->objectName())) {
-            QAccessibleStateChangeEvent stateEvent(w, changed);
-            QAccessible::updateAccessibility(&stateEvent);
-        }
-    }
+    if (type == QEvent::ShowToParent || type == QEvent::HideToParent ||
+        type == QEvent::EnabledChange)
+        announceChecked(watched->objectName());
     return false;
+}
+
+void AccessibleNames::announceChecked(const QString& holder) {
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    for (QWidget* w : followers(holder)) {
+        QAccessibleStateChangeEvent event(w, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 }  // namespace kvr

@@ -37,6 +37,7 @@ private:
     void watch(QWidget* control);
     // The skin controls whose checked state follows `holder`.
     QList<QWidget*> followers(const QString& holder) const;
+    void announceChecked(const QString& holder);
 
     WindowControls& controls_;
     int language_ = 1;
