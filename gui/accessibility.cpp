@@ -172,7 +172,8 @@ private:
 // Clicks `target` at `at` once the event loop turns, so that a long transfer the click starts
 // does not hold the assistive tool's call. What lies over the control decides, as for the
 // pointer: the transfer's shield holds the click back until the transfer ends, the catcher shown
-// without a mouse takes it, anything else (an open menu) lets it fall.
+// without a mouse takes it, anything else (an open menu) lets it fall, as does a control the
+// layout put beyond the window's edge.
 void pressWhenReachable(QWidget* target, QPoint at) {
     QMetaObject::invokeMethod(
         target,
@@ -180,7 +181,8 @@ void pressWhenReachable(QWidget* target, QPoint at) {
             if (!target || !target->isVisible() || !target->isEnabled()) return;
             QWidget* window = target->window();
             QWidget* top = window->childAt(target->mapTo(window, at));
-            if (top == nullptr || top == target || target->isAncestorOf(top)) {
+            if (top == nullptr) return;
+            if (top == target || target->isAncestorOf(top)) {
                 deliverClick(target, at);
             } else if (top->objectName().startsWith("Disable_All")) {
                 new PressAfterShield(top, target, at);
