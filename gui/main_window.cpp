@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include "gui/accessibility.h"
 #include "gui/busy_window.h"
 #include "gui/dialogs.h"
 #include "gui/memory_release.h"
@@ -75,7 +76,10 @@ void MainWindow::FormCreate() {
     setPalette(pal);
     setAutoFillBackground(true);
 
+    installAccessibility();
     controls_ = std::make_unique<WindowControls>(this);
+    accessibleNames_ = std::make_unique<AccessibleNames>(*controls_, nullptr);
+    accessibleNames_->controlsMade(controls_->names());
     controls_->page(1)->show();
     for (int p = 2; p <= 4; ++p) controls_->page(p)->hide();
     controls_->get<QRadioButton>("rb_1")->setChecked(true);
@@ -86,6 +90,7 @@ void MainWindow::FormCreate() {
     controls_->setOnMade([this](int p, const QStringList& names) {
         connectHover(names);
         for (WindowPage* page : pages()) page->controlsMade(p);
+        accessibleNames_->controlsMade(names);
     });
 
     if (std::optional<QPixmap> icon = skin_.picture(kIconPicture)) setWindowIcon(*icon);
@@ -213,6 +218,7 @@ void MainWindow::SwitchLanguage(int n) {
     for (int i = 1; i <= 3; ++i)
         controls_->get<QRadioButton>(QString("rb_Lang%1").arg(i))->setChecked(i == n);
     for (WindowPage* page : pages()) page->languageChanged();
+    accessibleNames_->languageChanged(n);
 }
 
 QString MainWindow::messageText(const char* key) const {

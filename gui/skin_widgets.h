@@ -75,6 +75,7 @@ private:
 // segments and the "-" and "+" signs at their ends. A press or drag over the segments picks the
 // one under the pointer, a sign steps down or up, and the wheel steps too.
 class ScaleTrack : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSegments = 10;
 

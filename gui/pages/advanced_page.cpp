@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "gui/accessibility.h"
 #include "gui/dialogs.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
@@ -127,6 +128,7 @@ void AdvancedPage::renderLevels() {
         host_.setPicture("Img_DPI" + level, sensitivity_.currentLevel() == n ? "CbS_E" : "CbS_D");
         controls.find("Img_DPI" + level)->setEnabled(enabled);
         controls.get<QRadioButton>("rb_DPI" + level)->setChecked(sensitivity_.currentLevel() == n);
+        announceValue(value);
     }
 }
 
@@ -136,6 +138,8 @@ void AdvancedPage::renderScale(PointerScale scale) {
         host_.setPicture(QString("Img_%1%2").arg(scaleName(scale)).arg(k),
                          k <= level ? "Bar1_E" : "Bar1_D");
     }
+    for (std::size_t i = 0; i < std::size(kScales); ++i)
+        if (kScales[i].scale == scale) announceValue(tracks_[i]);
 }
 
 void AdvancedPage::DPILevel_OnClick(int n) {
