@@ -18,6 +18,8 @@ packages=(
     # without a display
     fonts-dejavu-core fonts-yanone-kaffeesatz
     xvfb xauth
+    # Qt's own texts (file dialogs, standard buttons) in Portuguese
+    qt6-translations-l10n
 )
 if [ "${1:-}" = --tests ]; then
     # GoogleTest; xdotool drives the real program; the pointer settings test compiles a schema;
