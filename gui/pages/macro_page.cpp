@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <span>
 
 #include "gui/dialogs.h"
 #include "gui/skin.h"
@@ -28,11 +29,6 @@ constexpr const char* kPcList = "LB_PCMacroName";
 constexpr const char* kDeviceList = "LB_MacroName";
 constexpr const char* kEventList = "LB_macro";
 constexpr const char* kPanels[] = {"Pnl_PCMacro", "Pnl_DevMacro", "Pnl_DevContent"};
-const QString kSaveFilter = "SaveFile(*.bin)|*.bin";
-const QString kLoadFilter = "LoadFile(*.bin)|*.bin";
-// Profiles also come as readable text, the form kvr5507ctl exports; the mouse's blocks come first.
-const QString kProfileSaveFilter = kSaveFilter + "|TOML(*.toml)|*.toml";
-const QString kProfileLoadFilter = kLoadFilter + "|TOML(*.toml)|*.toml";
 
 // The lists' scroll bars in the skin's colours.
 const char* const kScrollBarStyle =
@@ -73,6 +69,26 @@ QIcon eventIcon(char kind) {
     };
     if (kind < '0' || kind > '2') return {};
     return icons[kind - '0'];
+}
+
+// A file type of the file dialogs: the name the owner reads and the files' extension.
+struct FileKind {
+    const char* nameKey;
+    const char* extension;
+};
+// The mouse's blocks come first; profiles also come as readable text, the form kvr5507ctl
+// exports.
+constexpr FileKind kProfileKinds[] = {{"Str146", "bin"}, {"Str147", "toml"}};
+constexpr FileKind kMacroKinds[] = {{"Str148", "bin"}};
+
+// The dialogs' filter of these kinds in the window's language: "Perfil(*.bin)|*.bin|...".
+QString fileFilter(const PageHost& host, std::span<const FileKind> kinds) {
+    QStringList parts;
+    for (const FileKind& k : kinds) {
+        const QString pattern = QString("*.") + k.extension;
+        parts << host.messageText(k.nameKey) + "(" + pattern + ")" << pattern;
+    }
+    return parts.join('|');
 }
 
 }  // namespace
@@ -411,7 +427,7 @@ void MacroPage::Btn_DelPCMacroClick() {
 
 void MacroPage::Btn_ImportOneClick() {
     if (library_.count() + 1 >= kPCMacroSlots) return;
-    const QString file = host_.dialogs().openFileName(kLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     clearShownMacro();
@@ -427,7 +443,7 @@ void MacroPage::Btn_ImportOneClick() {
 }
 
 void MacroPage::Btn_ImportClick() {
-    const QString file = host_.dialogs().openFileName(kLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     clearShownMacro();
@@ -440,7 +456,7 @@ void MacroPage::Btn_ExportOneClick() {
     const int row = selectedRow(kPcList);
     if (row < 0) return;
     hideMenus();
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     if (library_.exportOne(static_cast<std::size_t>(row), withBinExtension(chosenPath(file))) ==
         LibraryResult::FileError)
@@ -448,7 +464,7 @@ void MacroPage::Btn_ExportOneClick() {
 }
 
 void MacroPage::Btn_ExportClick() {
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     if (library_.exportAll(withBinExtension(chosenPath(file))) == LibraryResult::FileError)
@@ -490,7 +506,7 @@ void MacroPage::Btn_DelMacroClick() {
 }
 
 void MacroPage::Btn_DevExportClick() {
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     const FileResult saved = profileFiles().exportDeviceMacros(withBinExtension(chosenPath(file)));
@@ -508,7 +524,7 @@ bool MacroPage::pressSaveLoad(const char* button) {
 
 void MacroPage::Btn_Save_0Click() {
     if (!pressSaveLoad("Save")) return;
-    const QString file = host_.dialogs().saveFileName(kProfileSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kProfileKinds));
     if (file.isEmpty()) return;
     if (isTextProfile(chosenPath(file))) {
         saveTextProfile(chosenPath(file));
@@ -520,7 +536,7 @@ void MacroPage::Btn_Save_0Click() {
 
 void MacroPage::Btn_Load_0Click() {
     if (!pressSaveLoad("Load")) return;
-    const QString file = host_.dialogs().openFileName(kProfileLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kProfileKinds));
     if (file.isEmpty()) return;
     if (isTextProfile(chosenPath(file))) {
         loadTextProfile(chosenPath(file));

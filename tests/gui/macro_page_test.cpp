@@ -302,7 +302,7 @@ TEST_F(MacroPageTest, ExportOneAndImportOneThroughTheFileDialogs) {
     readAndShowMacroPage();
     dialogs.fileAnswers << QString::fromStdString((folder / "copy").string());
     command("LB_PCMacroName", 0, "Btn_ExportOne");
-    EXPECT_EQ(dialogs.fileRequests.last(), "save SaveFile(*.bin)|*.bin");
+    EXPECT_EQ(dialogs.fileRequests.last(), "save Macros(*.bin)|*.bin");
     const Bytes exported = readAll(folder / "copy.bin");
     const auto record = recordBytes(page().library().slot(0));
     EXPECT_EQ(exported, Bytes(record.begin(), record.end()));
@@ -310,7 +310,7 @@ TEST_F(MacroPageTest, ExportOneAndImportOneThroughTheFileDialogs) {
     // Importing it again is a duplicate; after a rename of the original it is welcome.
     dialogs.fileAnswers << QString::fromStdString((folder / "copy.bin").string());
     command("LB_PCMacroName", 0, "Btn_ImportOne");
-    EXPECT_EQ(dialogs.fileRequests.last(), "open LoadFile(*.bin)|*.bin");
+    EXPECT_EQ(dialogs.fileRequests.last(), "open Macros(*.bin)|*.bin");
     EXPECT_EQ(dialogs.texts.value(0), QString("Esta macro já existe"));
 
     command("LB_PCMacroName", 0, "Btn_NewName");
