@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <algorithm>
 #include <span>
 
 #include "gui/dialogs.h"
@@ -69,6 +70,28 @@ QIcon eventIcon(char kind) {
     };
     if (kind < '0' || kind > '2') return {};
     return icons[kind - '0'];
+}
+
+// Where a context panel of `size` opens for a click at `at` (in `page`): below and to the right
+// of the pointer, as a menu does, unless that would run past the window's visible shape; then
+// above or to the left of it, and never beyond the shape's bounds.
+QPoint menuPosition(QSize size, QPoint at, const QWidget* page) {
+    const QWidget* window = page->window();
+    const QRegion shape = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+    const QRect bounds(page->mapFrom(window, shape.boundingRect().topLeft()),
+                       shape.boundingRect().size());
+    auto visible = [&](QPoint topLeft) {
+        const QRect r(page->mapTo(window, topLeft), size);
+        return QRegion(r).subtracted(shape).isEmpty();
+    };
+    const QPoint above(0, size.height()), left(size.width(), 0);
+    const QPoint candidates[] = {at, at - above, at - left, at - above - left};
+    for (const QPoint& c : candidates)
+        if (visible(c)) return c;
+    // Nowhere whole: moved inside the shape's bounds, its top-left corner kept in if it is larger.
+    const int x = std::max(bounds.left(), std::min(at.x(), bounds.right() + 1 - size.width()));
+    const int y = std::max(bounds.top(), std::min(at.y(), bounds.bottom() + 1 - size.height()));
+    return {x, y};
 }
 
 // A file type of the file dialogs: the name the owner reads and the files' extension.
@@ -677,7 +700,7 @@ bool MacroPage::listMouseEvent(QListWidget* l, QMouseEvent* event) {
     if (!panel) return true;
     QWidget* p = host_.controls().find(panel);
     QWidget* page = host_.controls().page(4);
-    p->move(page->mapFromGlobal(event->globalPosition().toPoint()));
+    p->move(menuPosition(p->size(), page->mapFromGlobal(event->globalPosition().toPoint()), page));
     p->show();
     p->raise();
     return true;
