@@ -38,6 +38,8 @@ void applyCaptions(const LanguageTable& table, std::span<const LanguageTable> al
          "Str111", "Str113", "Str114", "Str140", "Str120", "Str121", "Str122", "Str123", "Str124",
          "Str125", "Str126", "Str127", "Str128", "Str129", "Str130", "Str131", "Str132", "Str141", "Str142", "Str143", "Str144", "Str145"},
         table, messages);
+    // The file types of the profile and macro file dialogs.
+    store({"Str146", "Str147", "Str148"}, table, messages);
     // The answers of the Reset and Exit questions.
     store({"Str001", "Str115", "Str116", "Str117", "Str118", "Str119", "Str422"}, table, messages);
 

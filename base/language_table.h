@@ -78,7 +78,8 @@ inline constexpr std::string_view kStoredMessageKeys[] = {
     "Str107", "Str108", "Str110", "Str111", "Str113", "Str114", "Str115", "Str116",
     "Str117", "Str118", "Str119", "Str120", "Str121", "Str122", "Str123", "Str124",
     "Str125", "Str126", "Str127", "Str128", "Str129", "Str130", "Str131", "Str132",
-    "Str140", "Str141", "Str142", "Str143", "Str144", "Str145", "Str210", "Str300", "Str301", "Str302", "Str303", "Str304",
+    "Str140", "Str141", "Str142", "Str143", "Str144", "Str145",
+    "Str146", "Str147", "Str148", "Str210", "Str300", "Str301", "Str302", "Str303", "Str304",
     "Str305", "Str306", "Str307", "Str400", "Str401", "Str420", "Str421", "Str422"};
 
 class MessageTexts {

@@ -101,8 +101,8 @@ void giveReadableLook(QDialog& dialog) {
 
 namespace {
 
-// One file type of a filter such as "SaveFile(*.bin)|*.bin|TOML(*.toml)|*.toml": the Qt name
-// filter "SaveFile (*.bin)" and its extension, "bin".
+// One file type of a filter such as "Profile(*.bin)|*.bin|Configuration(*.toml)|*.toml": the Qt
+// name filter "Profile (*.bin)" and its extension, "bin".
 struct FileType {
     QString nameFilter;
     QString suffix;

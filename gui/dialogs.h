@@ -20,7 +20,7 @@ public:
     // An error box (a missing built-in resource, a table that cannot be applied).
     virtual void error(const QString& text) = 0;
     // The file chosen in a save dialog, after its question before overwriting, or in an open
-    // dialog; empty when the dialog was cancelled. `filter` reads "SaveFile(*.bin)|*.bin": the
+    // dialog; empty when the dialog was cancelled. `filter` reads "Profile(*.bin)|*.bin": the
     // text shown, a bar, the pattern; more types follow with a bar each, the first one offered
     // first.
     virtual QString saveFileName(const QString& filter) = 0;
@@ -110,7 +110,7 @@ public:
         return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     }
     QStringList fileAnswers;
-    QStringList fileRequests;  // "save SaveFile(*.bin)|*.bin", ...
+    QStringList fileRequests;  // "save Profile(*.bin)|*.bin", ...
     QStringList messages;
     QStringList texts;
     QStringList errors;

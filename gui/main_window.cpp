@@ -215,6 +215,7 @@ void MainWindow::Btn_Lang3_0Click() { SwitchLanguage(3); }
 
 void MainWindow::SwitchLanguage(int n) {
     reportApply(layoutState_.SwitchLanguage(n, *this));
+    qtTexts_.follow(layoutState_.LanguageIndex());
     for (int i = 1; i <= 3; ++i)
         controls_->get<QRadioButton>(QString("rb_Lang%1").arg(i))->setChecked(i == n);
     for (WindowPage* page : pages()) page->languageChanged();

@@ -11,6 +11,7 @@
 #include "base/hover_state.h"
 #include "base/layout_state.h"
 #include "base/layout_target.h"
+#include "gui/qt_texts.h"
 #include "gui/skin.h"
 #include "gui/window_page.h"
 #include "config/backups.h"
@@ -234,6 +235,7 @@ private:
     QString noMouseNotice_;
     int currentPage_ = 1;
     int currentLanguage_ = 1;
+    QtTexts qtTexts_;
 };
 
 }  // namespace kvr

@@ -14,10 +14,12 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     # kvr5507ctl export and apply: the configuration as TOML (headers only)
     libtomlplusplus-dev
-    # running: the caption font, and a virtual X server (xvfb-run needs xauth) for a machine
-    # without a display
-    fonts-dejavu-core fonts-yanone-kaffeesatz
+    # running: the caption font and the condensed face of texts with little room, and a virtual
+    # X server (xvfb-run needs xauth) for a machine without a display
+    fonts-dejavu-core fonts-dejavu-extra fonts-yanone-kaffeesatz
     xvfb xauth
+    # Qt's own texts (file dialogs, standard buttons) in Portuguese
+    qt6-translations-l10n
 )
 if [ "${1:-}" = --tests ]; then
     # GoogleTest; xdotool drives the real program; the pointer settings test compiles a schema;

@@ -4,12 +4,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
 #include <array>
+#include <functional>
 
 #include "gui/dialogs.h"
 #include "gui/skin.h"
 #include "gui/skin_widgets.h"
+#include "gui/text_fit.h"
 #include "gui/window_controls.h"
 #include "base/layout_state.h"
 
@@ -62,6 +65,41 @@ private:
     const LayoutState& layout_;
     std::array<QPixmap, 3> icons_;
 };
+
+// The insert group's pictures, in the group's pixels: the add sign and the clock end at
+// kSignsRight, the box behind the insert choice spans kChoiceBox, the rows' strips end at
+// kRowsRight.
+constexpr int kSignsRight = 48;
+constexpr int kChoiceBoxLeft = 66;
+constexpr int kChoiceBoxRight = 203;
+constexpr int kRowsRight = 199;
+// A text keeps this far from the field beside it, and from a button picture's bevelled edge.
+constexpr int kGap = 3;
+
+// The room for a caption on a skin button: its picture less the bevel.
+int captionRoom(const QWidget* caption) { return caption->contentsRect().width() - 2 * kGap; }
+
+// The font of `label` as the layout set it, in the face of the window's other texts.
+QFont layoutFont(const QWidget* label) {
+    QFont font = label->parentWidget()->font();
+    font.setPointSize(label->font().pointSize());
+    return font;
+}
+
+// Gives labels that belong together one face in which each of their texts fits; false when
+// none does, and then they keep the layout's face. A button's caption that does not fit still
+// shows whole as it scrolls under the pointer.
+bool fitTogether(const QList<std::pair<QLabel*, QStringList>>& labels,
+                 const std::function<int(const QLabel*)>& room) {
+    QList<TextRoom> texts;
+    for (const auto& [label, captions] : labels)
+        for (const QString& t : captions) texts.append({t, room(label)});
+    if (labels.isEmpty()) return true;
+    const QFont base = layoutFont(labels.front().first);
+    const std::optional<QFont> fitting = fontToFit(base, texts);
+    for (const auto& [label, captions] : labels) label->setFont(fitting.value_or(base));
+    return fitting.has_value();
+}
 
 int delayValue(QLineEdit* edit, int fallback) {
     bool ok = false;
@@ -130,6 +168,7 @@ void MacroEditorPage::controlsMade(int page) {
         if (e->text().isEmpty()) e->setText("50");
     }
     drawDelayChoices(false);
+    fitInsertTexts();
     renderList();
 }
 
@@ -155,6 +194,7 @@ void MacroEditorPage::languageChanged() {
         host_.controls().get<QLabel>("Btn_OK")->setText(
             host_.messageText(insertsKeys(editor_.insertChoice()) ? "Str421" : "Str420"));
     }
+    fitInsertTexts();
 }
 
 void MacroEditorPage::hideMenus() {
@@ -389,6 +429,52 @@ void MacroEditorPage::drawDelayChoices(bool insert) {
     c.get<QLineEdit>(edit)->setReadOnly(!fixed);
     setColour(edit, !fixed, true);
     if (insert) setColour("lbl_s_A", !fixed, false);
+}
+
+void MacroEditorPage::fitInsertTexts() {
+    WindowControls& c = host_.controls();
+    auto text = [&](const char* key) { return host_.messageText(key); };
+    const auto caption = [](const QLabel* l) { return captionRoom(l); };
+    // The record buttons take both their captions; OK and Cancel, side by side, share a face.
+    fitTogether({{c.get<QLabel>("Btn_Start"), {text("Str400"), text("Str401")}}}, caption);
+    fitTogether({{c.get<QLabel>("Btn_InsertStart"), {text("Str400"), text("Str401")}}}, caption);
+    fitTogether({{c.get<QLabel>("Btn_OK"), {text("Str420"), text("Str421")}},
+                 {c.get<QLabel>("Btn_Cancel"), {text("Str422")}}},
+                caption);
+
+    // The delay row: its name between the clock and the field, the unit after the field.
+    const QRect field = c.find("Edt_InsertDelay")->geometry();
+    auto* name = c.get<QLabel>("lbl_Delay");
+    name->setGeometry(kSignsRight, name->y(), field.left() - kGap - kSignsRight, name->height());
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* unit = c.get<QLabel>("lbl_s_A");
+    unit->setGeometry(field.right() + 1 + kGap, unit->y(), kRowsRight - field.right() - 1 - kGap,
+                      unit->height());
+    unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto width = [](const QLabel* l) { return l->contentsRect().width(); };
+    for (QLabel* l : {name, unit}) {
+        // The caption step has just set the whole text.
+        if (fitTogether({{l, {l->text()}}}, width))
+            l->setToolTip({});
+        else
+            elideToWidth(*l, l->text(), width(l));
+    }
+
+    // The insert choice fills the box behind it; where no face shows its entries whole, its open
+    // list still does.
+    auto* choice = c.get<QComboBox>("CB_Insert");
+    choice->setGeometry(kChoiceBoxLeft, choice->y(), kChoiceBoxRight - kChoiceBoxLeft,
+                        choice->height());
+    QStyleOptionComboBox option;
+    option.initFrom(choice);
+    const int room =
+        choice->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice)
+            .width();
+    QList<TextRoom> entries;
+    for (int i = 0; i < choice->count(); ++i) entries.append({choice->itemText(i), room});
+    const QFont base = layoutFont(choice);
+    choice->setFont(fontToFit(base, entries).value_or(base));
 }
 
 void MacroEditorPage::Edt_DelayChange() {

@@ -93,6 +93,8 @@ private:
     void setRecordDelayMode(RecordDelayMode mode);
     void setInsertDelayMode(RecordDelayMode mode);
     void drawDelayChoices(bool insert);
+    // Sizes the line editor's texts to the room its pictures leave them.
+    void fitInsertTexts();
     void recordingStarted();
     void recordingStopped();
     void insertRecordingStarted();

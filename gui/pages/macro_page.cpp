@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <algorithm>
+#include <span>
 
 #include "gui/dialogs.h"
 #include "gui/skin.h"
@@ -28,11 +30,6 @@ constexpr const char* kPcList = "LB_PCMacroName";
 constexpr const char* kDeviceList = "LB_MacroName";
 constexpr const char* kEventList = "LB_macro";
 constexpr const char* kPanels[] = {"Pnl_PCMacro", "Pnl_DevMacro", "Pnl_DevContent"};
-const QString kSaveFilter = "SaveFile(*.bin)|*.bin";
-const QString kLoadFilter = "LoadFile(*.bin)|*.bin";
-// Profiles also come as readable text, the form kvr5507ctl exports; the mouse's blocks come first.
-const QString kProfileSaveFilter = kSaveFilter + "|TOML(*.toml)|*.toml";
-const QString kProfileLoadFilter = kLoadFilter + "|TOML(*.toml)|*.toml";
 
 // The lists' scroll bars in the skin's colours.
 const char* const kScrollBarStyle =
@@ -73,6 +70,48 @@ QIcon eventIcon(char kind) {
     };
     if (kind < '0' || kind > '2') return {};
     return icons[kind - '0'];
+}
+
+// Where a context panel of `size` opens for a click at `at` (in `page`): below and to the right
+// of the pointer, as a menu does, unless that would run past the window's visible shape; then
+// above or to the left of it, and never beyond the shape's bounds.
+QPoint menuPosition(QSize size, QPoint at, const QWidget* page) {
+    const QWidget* window = page->window();
+    const QRegion shape = window->mask().isEmpty() ? QRegion(window->rect()) : window->mask();
+    const QRect bounds(page->mapFrom(window, shape.boundingRect().topLeft()),
+                       shape.boundingRect().size());
+    auto visible = [&](QPoint topLeft) {
+        const QRect r(page->mapTo(window, topLeft), size);
+        return QRegion(r).subtracted(shape).isEmpty();
+    };
+    const QPoint above(0, size.height()), left(size.width(), 0);
+    const QPoint candidates[] = {at, at - above, at - left, at - above - left};
+    for (const QPoint& c : candidates)
+        if (visible(c)) return c;
+    // Nowhere whole: moved inside the shape's bounds, its top-left corner kept in if it is larger.
+    const int x = std::max(bounds.left(), std::min(at.x(), bounds.right() + 1 - size.width()));
+    const int y = std::max(bounds.top(), std::min(at.y(), bounds.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+// A file type of the file dialogs: the name the owner reads and the files' extension.
+struct FileKind {
+    const char* nameKey;
+    const char* extension;
+};
+// The mouse's blocks come first; profiles also come as readable text, the form kvr5507ctl
+// exports.
+constexpr FileKind kProfileKinds[] = {{"Str146", "bin"}, {"Str147", "toml"}};
+constexpr FileKind kMacroKinds[] = {{"Str148", "bin"}};
+
+// The dialogs' filter of these kinds in the window's language: "Perfil(*.bin)|*.bin|...".
+QString fileFilter(const PageHost& host, std::span<const FileKind> kinds) {
+    QStringList parts;
+    for (const FileKind& k : kinds) {
+        const QString pattern = QString("*.") + k.extension;
+        parts << host.messageText(k.nameKey) + "(" + pattern + ")" << pattern;
+    }
+    return parts.join('|');
 }
 
 }  // namespace
@@ -411,7 +450,7 @@ void MacroPage::Btn_DelPCMacroClick() {
 
 void MacroPage::Btn_ImportOneClick() {
     if (library_.count() + 1 >= kPCMacroSlots) return;
-    const QString file = host_.dialogs().openFileName(kLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     clearShownMacro();
@@ -427,7 +466,7 @@ void MacroPage::Btn_ImportOneClick() {
 }
 
 void MacroPage::Btn_ImportClick() {
-    const QString file = host_.dialogs().openFileName(kLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     clearShownMacro();
@@ -440,7 +479,7 @@ void MacroPage::Btn_ExportOneClick() {
     const int row = selectedRow(kPcList);
     if (row < 0) return;
     hideMenus();
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     if (library_.exportOne(static_cast<std::size_t>(row), withBinExtension(chosenPath(file))) ==
         LibraryResult::FileError)
@@ -448,7 +487,7 @@ void MacroPage::Btn_ExportOneClick() {
 }
 
 void MacroPage::Btn_ExportClick() {
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     if (library_.exportAll(withBinExtension(chosenPath(file))) == LibraryResult::FileError)
@@ -490,7 +529,7 @@ void MacroPage::Btn_DelMacroClick() {
 }
 
 void MacroPage::Btn_DevExportClick() {
-    const QString file = host_.dialogs().saveFileName(kSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kMacroKinds));
     if (file.isEmpty()) return;
     hideMenus();
     const FileResult saved = profileFiles().exportDeviceMacros(withBinExtension(chosenPath(file)));
@@ -508,7 +547,7 @@ bool MacroPage::pressSaveLoad(const char* button) {
 
 void MacroPage::Btn_Save_0Click() {
     if (!pressSaveLoad("Save")) return;
-    const QString file = host_.dialogs().saveFileName(kProfileSaveFilter);
+    const QString file = host_.dialogs().saveFileName(fileFilter(host_, kProfileKinds));
     if (file.isEmpty()) return;
     if (isTextProfile(chosenPath(file))) {
         saveTextProfile(chosenPath(file));
@@ -520,7 +559,7 @@ void MacroPage::Btn_Save_0Click() {
 
 void MacroPage::Btn_Load_0Click() {
     if (!pressSaveLoad("Load")) return;
-    const QString file = host_.dialogs().openFileName(kProfileLoadFilter);
+    const QString file = host_.dialogs().openFileName(fileFilter(host_, kProfileKinds));
     if (file.isEmpty()) return;
     if (isTextProfile(chosenPath(file))) {
         loadTextProfile(chosenPath(file));
@@ -661,7 +700,7 @@ bool MacroPage::listMouseEvent(QListWidget* l, QMouseEvent* event) {
     if (!panel) return true;
     QWidget* p = host_.controls().find(panel);
     QWidget* page = host_.controls().page(4);
-    p->move(page->mapFromGlobal(event->globalPosition().toPoint()));
+    p->move(menuPosition(p->size(), page->mapFromGlobal(event->globalPosition().toPoint()), page));
     p->show();
     p->raise();
     return true;

@@ -39,7 +39,7 @@ TEST(Resources, EveryBuiltInTableReadsWhole) {
 
         const LanguageTableResult language = LanguageTable::LoadLanguageTable(n);
         ASSERT_TRUE(language.table) << language.error;
-        EXPECT_EQ(language.table->keys().size(), 125u);
+        EXPECT_EQ(language.table->keys().size(), 128u);
     }
 
     test::RecordingWindow window;

@@ -84,7 +84,7 @@ TEST_F(WindowTest, TheFileDialogsTextsAreReadable) {
     QFileDialog dialog(window.get());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("SaveFile (*.bin)");
+    dialog.setNameFilter("Profile (*.bin)");
     // A short path in the look-in field, so that its middle shows the field and not a letter of
     // whatever folder the tests run in.
     dialog.setDirectory("/");

@@ -125,6 +125,29 @@ TEST_F(MacroPageTest, ARightClickSelectsTheRowShowsItsEventsAndOpensThePanelAtTh
     EXPECT_FALSE(find("Pnl_DevMacro")->isVisible());
 }
 
+TEST_F(MacroPageTest, APanelThatWouldRunPastTheWindowsBottomOpensAboveThePointer) {
+    readAndShowMacroPage();
+    QListWidget* pc = list("LB_PCMacroName");
+    const QPoint at = rowCentre(pc, pc->count() - 1);
+    const QPoint pointer = pc->viewport()->mapTo(window.get(), at);
+    QWidget* panel = find("Pnl_PCMacro");
+    const QRegion shape = window->mask();
+    ASSERT_FALSE(shape.isEmpty());
+    ASSERT_GT(pointer.y() + panel->height(), shape.boundingRect().bottom())
+        << "the last name lies near enough to the window's bottom edge";
+
+    rightClick(pc, at);
+    ASSERT_TRUE(panel->isVisible());
+    const QRect shown(panel->mapTo(window.get(), QPoint(0, 0)), panel->size());
+    EXPECT_TRUE(QRegion(shown).subtracted(shape).isEmpty())
+        << "the panel lies whole on the window: top " << shown.top() << ", bottom "
+        << shown.bottom();
+    EXPECT_EQ(shown.left(), pointer.x());
+    EXPECT_EQ(shown.bottom() + 1, pointer.y());
+    click("Btn_AddMacro");
+    EXPECT_EQ(list("LB_MacroName")->count(), 1) << "its last entry takes the click";
+}
+
 TEST_F(MacroPageTest, AddGiveToAButtonDeleteAndTheMouseFollowsEachStep) {
     readAndShowMacroPage();
     const int find = indexOf("Find");
@@ -302,7 +325,7 @@ TEST_F(MacroPageTest, ExportOneAndImportOneThroughTheFileDialogs) {
     readAndShowMacroPage();
     dialogs.fileAnswers << QString::fromStdString((folder / "copy").string());
     command("LB_PCMacroName", 0, "Btn_ExportOne");
-    EXPECT_EQ(dialogs.fileRequests.last(), "save SaveFile(*.bin)|*.bin");
+    EXPECT_EQ(dialogs.fileRequests.last(), "save Macros(*.bin)|*.bin");
     const Bytes exported = readAll(folder / "copy.bin");
     const auto record = recordBytes(page().library().slot(0));
     EXPECT_EQ(exported, Bytes(record.begin(), record.end()));
@@ -310,7 +333,7 @@ TEST_F(MacroPageTest, ExportOneAndImportOneThroughTheFileDialogs) {
     // Importing it again is a duplicate; after a rename of the original it is welcome.
     dialogs.fileAnswers << QString::fromStdString((folder / "copy.bin").string());
     command("LB_PCMacroName", 0, "Btn_ImportOne");
-    EXPECT_EQ(dialogs.fileRequests.last(), "open LoadFile(*.bin)|*.bin");
+    EXPECT_EQ(dialogs.fileRequests.last(), "open Macros(*.bin)|*.bin");
     EXPECT_EQ(dialogs.texts.value(0), QString("Esta macro já existe"));
 
     command("LB_PCMacroName", 0, "Btn_NewName");

@@ -1,9 +1,12 @@
 // The event list on the macro page: recording with its buttons and delay modes, deleting, and the
 // insert panel, against injected capture events and virtual time, into the PC macro library.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "macros/macro_codec.h"
 #include "gui/pages/macro_editor_page.h"
@@ -177,6 +180,69 @@ TEST_F(RecorderWindowTest, TheHoveredRecordButtonScrollsAndKeepsTheCaptionOfItsN
         click(button);
         leave(button);
         EXPECT_EQ(caption(button), "Record");
+    }
+}
+
+// Every text the line editor shows, in both languages and each of its states: whole, inside the
+// frame its panel's picture draws, and clear of the delay field.
+TEST_F(RecorderWindowTest, TheLineEditorsTextsShowWholeInsideItsPanel) {
+    QWidget* panel = find("Gb_Insert");
+    auto* choice = window->controls().get<QComboBox>("CB_Insert");
+    // The picture's frame takes a few pixels at each side.
+    const QRect inside = panel->rect().adjusted(4, 0, -4, 0);
+    auto expectWhole = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const QRect field = find("Edt_InsertDelay")->geometry();
+        int texts = 0;
+        for (QLabel* l : panel->findChildren<QLabel*>()) {
+            if (!l->isVisibleTo(panel) || l->text().trimmed().isEmpty()) continue;
+            SCOPED_TRACE((l->objectName() + ": " + l->text()).toStdString());
+            ++texts;
+            const int width = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            EXPECT_LE(width, l->contentsRect().width());
+            const QRect text =
+                QStyle::alignedRect(l->layoutDirection(), l->alignment(),
+                                    QSize(width, l->fontMetrics().height()), l->contentsRect())
+                    .translated(l->pos());
+            EXPECT_TRUE(inside.contains(text))
+                << "drawn at " << text.left() << ".." << text.right();
+            EXPECT_FALSE(text.intersects(field));
+        }
+        EXPECT_GE(texts, 4);
+        EXPECT_TRUE(inside.contains(choice->geometry()));
+        QStyleOptionComboBox option;
+        option.initFrom(choice);
+        const int room =
+            choice->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, choice)
+                .width();
+        for (int i = 0; i < choice->count(); ++i)
+            EXPECT_LE(QFontMetrics(choice->font()).horizontalAdvance(choice->itemText(i)), room)
+                << choice->itemText(i).toStdString();
+    };
+    // The insert choice as the owner makes it: the list opened, an entry clicked.
+    auto choose = [&](int entry) {
+        clickOn(choice);
+        QAbstractItemView* list = choice->view();
+        ASSERT_TRUE(list->isVisible());
+        clickIn(list->viewport(), list->visualRect(list->model()->index(entry, 0)).center());
+        ASSERT_EQ(choice->currentIndex(), entry);
+    };
+    for (const char* language : {"Btn_Lang1_4", "Btn_Lang2_4"}) {
+        SCOPED_TRACE(language);
+        click(language);
+        choosePC(1);
+        eventCommand(1, "Btn_Insert");
+        ASSERT_TRUE(panel->isVisible());
+        expectWhole("a delay");
+        choose(2);
+        expectWhole("keys");
+        click("Btn_InsertStart");
+        ASSERT_TRUE(page().recorder().recording());
+        expectWhole("keys, recording");
+        click("Btn_InsertStart");
+        click("Btn_Cancel");
+        ASSERT_FALSE(panel->isVisible());
     }
 }
 

@@ -73,7 +73,7 @@ TEST_F(TextProfileTest, ATextProfileIsWhatKvr5507ctlExportsAndLoadsForTheNextApp
     plugAndRead();
     // The window speaks Portuguese; the file keeps the words kvr5507ctl uses.
     save("factory.toml");
-    EXPECT_EQ(dialogs.fileRequests.last(), "save SaveFile(*.bin)|*.bin|TOML(*.toml)|*.toml");
+    EXPECT_EQ(dialogs.fileRequests.last(), "save Perfil(*.bin)|*.bin|Configuração(*.toml)|*.toml");
     EXPECT_EQ(readText(folder / "factory.toml"), ctlExport());
 
     // A file with some sections only: what it leaves out stays as the mouse has it.
@@ -89,7 +89,7 @@ TEST_F(TextProfileTest, ATextProfileIsWhatKvr5507ctlExportsAndLoadsForTheNextApp
           "events = [\"press A\", \"wait 24 ms\", \"release A\"]\n");
     const MouseMemory before = memoryNow();
     load("mine.toml");
-    EXPECT_EQ(dialogs.fileRequests.last(), "open LoadFile(*.bin)|*.bin|TOML(*.toml)|*.toml");
+    EXPECT_EQ(dialogs.fileRequests.last(), "open Perfil(*.bin)|*.bin|Configuração(*.toml)|*.toml");
     EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join('\n').toStdString();
     EXPECT_EQ(label("Key3")->text(), "Hello") << "the button shows its new macro at once";
     EXPECT_EQ(memoryNow(), before) << "loading does not write";
@@ -147,6 +147,24 @@ TEST_F(TextProfileTest, ADamagedTextProfileIsRefusedWithItsPlaceAndChangesNothin
     ASSERT_EQ(dialogs.texts.size(), 1);
     EXPECT_TRUE(dialogs.texts[0].startsWith("Não foi possível ler o arquivo."))
         << dialogs.texts[0].toStdString();
+}
+
+TEST_F(TextProfileTest, TheProfileDialogsNameTheirFileTypesInTheWindowsLanguage) {
+    plugAndRead();
+    const struct {
+        const char* languageButton;
+        const char* types;
+    } languages[] = {{"Btn_Lang2_1", "Profile(*.bin)|*.bin|Configuration(*.toml)|*.toml"},
+                     {"Btn_Lang1_1", "Perfil(*.bin)|*.bin|Configuração(*.toml)|*.toml"}};
+    for (const auto& l : languages) {
+        click(l.languageButton);
+        click("Btn_Save_1");
+        click("Btn_Load_1");
+        ASSERT_EQ(dialogs.fileRequests.size(), 2);
+        EXPECT_EQ(dialogs.fileRequests[0], QString("save ") + l.types);
+        EXPECT_EQ(dialogs.fileRequests[1], QString("open ") + l.types);
+        dialogs.fileRequests.clear();
+    }
 }
 
 TEST_F(TextProfileTest, ARefusedBinaryProfileSaysWhyInTheWindowsLanguage) {

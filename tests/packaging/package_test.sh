@@ -86,7 +86,7 @@ deb)
                fonts-yanone-kaffeesatz; do
         grep -qF "$lib" <<<"$gui_depends" || { echo "FAIL: kvr5507 does not depend on $lib"; exit 1; }
     done
-    for lib in libglib2.0-0 libxi6 libevdev2; do
+    for lib in libglib2.0-0 libxi6 libevdev2 qt6-translations-l10n fonts-dejavu-extra; do
         grep -q "$lib" <<<"$gui_recommends" || { echo "FAIL: kvr5507 does not recommend $lib"; exit 1; }
         ! grep -q "$lib" <<<"$gui_depends" || { echo "FAIL: kvr5507 depends on $lib"; exit 1; }
     done
