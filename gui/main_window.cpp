@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,10 +9,12 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 
 #include "gui/busy_window.h"
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/memory_release.h"
 #include "gui/program.h"
 #include "gui/skin_widgets.h"
@@ -86,7 +89,10 @@ void MainWindow::FormCreate() {
     controls_->setOnMade([this](int p, const QStringList& names) {
         connectHover(names);
         for (WindowPage* page : pages()) page->controlsMade(p);
+        orderTabs(*controls_, p);
     });
+    orderTabs(*controls_, 1);
+    connectKeys();
 
     if (std::optional<QPixmap> icon = skin_.picture(kIconPicture)) setWindowIcon(*icon);
     LoadSkinImages();
@@ -187,6 +193,9 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (firstPainted_) return;
     firstPainted_ = true;
     QTimer::singleShot(0, this, [this] {
+        // Without a window manager nobody gives the new window the keyboard: it takes it, so
+        // that Tab works before any click.
+        if (QApplication::activeWindow() == nullptr) activateWindow();
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
         // What the start decoded and dropped on its way to the first paint.

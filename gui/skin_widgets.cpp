@@ -10,6 +10,31 @@
 
 namespace kvr {
 
+namespace {
+// The skin's accent: the red of the menu borders and the selected rows.
+const QColor kFocusRed(0xe8, 0x3a, 0x46);
+
+// Whether a click at the control's centre would reach it: nothing lies over it there.
+bool reachableAtCentre(const QWidget* w) {
+    const QWidget* top = w->window();
+    const QWidget* under = top->childAt(w->mapTo(top, w->rect().center()));
+    return under == nullptr || under == w || w->isAncestorOf(under);
+}
+}  // namespace
+
+void paintFocusMark(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    QColor glow = kFocusRed;
+    glow.setAlpha(70);
+    painter.setPen(QPen(glow, 2));
+    painter.drawRect(area.adjusted(2, 2, -2, -2));
+    painter.setPen(QPen(kFocusRed, 1, Qt::DotLine));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
 SkinImage::SkinImage(const QString& name, QWidget* parent) : QLabel(parent) {
     setObjectName(name);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -82,9 +107,7 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
     paintCaption(event);
     if (hasFocus()) {
         QPainter painter(this);
-        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        paintFocusMark(painter, rect());
     }
 }
 
@@ -116,11 +139,22 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent* event) {
 void CaptionLabel::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (focusPolicy() & Qt::TabFocus &&
-        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        emit clicked();
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (reachableAtCentre(this)) emit clicked();
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void CaptionLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void CaptionLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    update();
 }
 
 void CaptionLabel::enterEvent(QEnterEvent* event) {
@@ -148,6 +182,7 @@ ScaleTrack::ScaleTrack(const QString& name, QWidget* parent, std::function<int()
     : QWidget(parent), level_(std::move(level)), choose_(std::move(choose)) {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ScaleTrack::place(const QRect& firstSegment) {
@@ -203,6 +238,52 @@ void ScaleTrack::wheelEvent(QWheelEvent* event) {
         wheelTurn_ += 120;
     }
     event->accept();
+}
+
+}  // namespace kvr
+
+namespace kvr {
+
+void ScaleTrack::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+        case Qt::Key_Minus:
+            step(-1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Plus:
+            step(+1);
+            break;
+        case Qt::Key_Home:
+            choose_(1);
+            break;
+        case Qt::Key_End:
+            choose_(kSegments);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void ScaleTrack::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    // Around the segments and signs, not the captions below them.
+    paintFocusMark(painter, rect().adjusted(0, 0, 0, -kTrackBelow + 4));
+}
+
+void ScaleTrack::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ScaleTrack::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace kvr

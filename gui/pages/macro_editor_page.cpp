@@ -8,6 +8,7 @@
 #include <array>
 
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/skin.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
@@ -158,7 +159,10 @@ void MacroEditorPage::languageChanged() {
 }
 
 void MacroEditorPage::hideMenus() {
-    if (QWidget* panel = host_.controls().findMade("Pnl_DevContent")) panel->hide();
+    if (QWidget* panel = host_.controls().findMade("Pnl_DevContent")) {
+        keyboardBackBeforeClosing(panel, host_.controls().findMade("LB_macro"));
+        panel->hide();
+    }
 }
 
 QListWidget* MacroEditorPage::eventList() const {

@@ -84,6 +84,9 @@ void MacroNameDialog::FormCreate(const Texts& texts, QWidget* owner) {
     CaptionLabel* confirm = button(this, "IB_Confirm", texts.confirm, kConfirm);
     CaptionLabel* cancel = button(this, "IB_Cancel", texts.cancel, kCancel);
     CaptionLabel* close = button(this, "IB_Close", QString(), kClose);
+    // Tab goes from the name to Confirm and Cancel.
+    confirm->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
     connect(confirm, &CaptionLabel::clicked, this, &MacroNameDialog::IB_ConfirmClick);
     connect(cancel, &CaptionLabel::clicked, this, &MacroNameDialog::IB_CancelClick);
     connect(close, &CaptionLabel::clicked, this, &MacroNameDialog::IB_CloseClick);
