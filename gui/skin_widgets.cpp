@@ -1,11 +1,13 @@
 #include "gui/skin_widgets.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kvr {
@@ -24,14 +26,24 @@ bool reachableAtCentre(const QWidget* w) {
 
 void paintFocusMark(QPainter& painter, const QRect& area) {
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
+    // A square area is a round button's: the mark follows its ring.
+    const bool round = std::abs(area.width() - area.height()) <= std::min(area.width(), area.height()) / 4;
+    const QRectF outer = QRectF(area).adjusted(1, 1, -1, -1);
+    const QRectF inner = QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5);
+    auto draw = [&](const QRectF& r) {
+        if (round)
+            painter.drawEllipse(r);
+        else
+            painter.drawRoundedRect(r, 3, 3);
+    };
     QColor glow = kFocusRed;
-    glow.setAlpha(70);
-    painter.setPen(QPen(glow, 2));
-    painter.drawRect(area.adjusted(2, 2, -2, -2));
-    painter.setPen(QPen(kFocusRed, 1, Qt::DotLine));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    glow.setAlpha(90);
+    painter.setPen(QPen(glow, 3));
+    draw(inner);
+    painter.setPen(QPen(kFocusRed.lighter(125), 1.2));
+    draw(outer);
     painter.restore();
 }
 
@@ -107,7 +119,23 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
     paintCaption(event);
     if (hasFocus()) {
         QPainter painter(this);
-        paintFocusMark(painter, rect());
+        QRect area = rect();
+        // A caption set to the left of a wide label is marked up to its end, not across the
+        // fields beside it.
+        if ((alignment() & Qt::AlignLeft) && pixmap().isNull() && !text().isEmpty()) {
+            const int end = contentsMargins().left() + std::max(indent(), 0) +
+                            fontMetrics().horizontalAdvance(text()) + 10;
+            area.setWidth(std::min(area.width(), end));
+        }
+        // Nor under a field that lies over the label's right part.
+        if (const QWidget* parent = parentWidget()) {
+            for (const QLineEdit* field : parent->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+                const QRect f = field->geometry();
+                if (field->isVisible() && f.intersects(geometry()) && f.left() > x())
+                    area.setRight(std::min(area.right(), f.left() - x() - 3));
+            }
+        }
+        paintFocusMark(painter, area);
     }
 }
 
@@ -140,7 +168,7 @@ void CaptionLabel::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (focusPolicy() & Qt::TabFocus &&
         (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (reachableAtCentre(this)) emit clicked();
         return;
     }
