@@ -435,6 +435,8 @@ void MacroEditorPage::Btn_InsertClick() {
     host_.controls().find("Gb_Insert")->show();
     host_.controls().get<QComboBox>("CB_Insert")->setCurrentIndex(0);
     CB_InsertChange(0);
+    // The keyboard goes on into the panel, at its first choice.
+    if (eventList()->hasFocus()) host_.controls().find("CB_Insert")->setFocus(Qt::OtherFocusReason);
 }
 
 void MacroEditorPage::CB_InsertChange(int index) {
@@ -539,6 +541,7 @@ void MacroEditorPage::Btn_CancelClick() {
 }
 
 void MacroEditorPage::closeInsertPanel() {
+    keyboardBackBeforeClosing(host_.controls().find("Gb_Insert"), eventList());
     host_.controls().find("Gb_Insert")->hide();
     host_.controls().find("Img_InsertBase")->hide();
     editor_.closeInsertPanel();

@@ -237,6 +237,24 @@ TEST_F(KeyboardTest, MacroListsChooseByArrowsAndTheirPanelsOpenByTheMenuKey) {
     EXPECT_EQ(hand.focused(), "LB_PCMacroName");
 }
 
+TEST_F(KeyboardTest, TheInsertPanelTakesTheKeyboardAndGivesItBackToTheEventList) {
+    hand.key(Qt::Key_4, Qt::AltModifier);
+    ASSERT_TRUE(hand.tabTo("LB_PCMacroName"));
+    hand.key(Qt::Key_Down);
+    ASSERT_TRUE(hand.tabTo("LB_macro"));
+    hand.key(Qt::Key_Down);
+    hand.key(Qt::Key_Menu);
+    ASSERT_TRUE(find("Pnl_DevContent")->isVisible());
+    ASSERT_TRUE(hand.tabTo("Btn_Insert"));
+    hand.key(Qt::Key_Return);
+    ASSERT_TRUE(window->macroEditorPage().insertPanelOpen());
+    EXPECT_EQ(hand.focused(), "CB_Insert");
+    ASSERT_TRUE(hand.tabTo("Btn_Cancel"));
+    hand.key(Qt::Key_Space);
+    EXPECT_FALSE(window->macroEditorPage().insertPanelOpen());
+    EXPECT_EQ(hand.focused(), "LB_macro");
+}
+
 TEST_F(KeyboardTest, ARecordingKeepsEveryKeyFromTheWindow) {
     hand.key(Qt::Key_4, Qt::AltModifier);
     clickRow(window->controls().get<QListWidget>("LB_PCMacroName"), 4);
