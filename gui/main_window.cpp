@@ -93,6 +93,8 @@ void MainWindow::FormCreate() {
     });
     orderTabs(*controls_, 1);
     connectKeys();
+    // The window itself holds the focus at first: no control wears the mark until Tab is pressed.
+    setFocus(Qt::OtherFocusReason);
 
     if (std::optional<QPixmap> icon = skin_.picture(kIconPicture)) setWindowIcon(*icon);
     LoadSkinImages();

@@ -88,12 +88,16 @@ void MainWindow::switchPage(int p) {
     HideAllMenu();
     // The keyboard follows to the new page: onto the same common button there, or its page button.
     QWidget* focused = focusWidget();
-    const bool keyboardHere = focused != nullptr && focused->isVisible() && isActiveWindow();
+    const bool keyboardHere =
+        focused != nullptr && focused != this && focused->isVisible() && isActiveWindow();
     QString follow = QString("Btn_%1_%2").arg(kPageButtons[p - 1]).arg(p);
     if (keyboardHere && focused->objectName().startsWith("Btn_") &&
         focused->objectName().count('_') == 2) {
         follow = focused->objectName().section('_', 0, 1) + QString("_%1").arg(p);
     }
+    // Held by the window while the pages change: a control that hides would pass the focus on
+    // to whichever control comes next, on whatever page.
+    if (focused != nullptr) setFocus(Qt::OtherFocusReason);
     ButtonTypeB_1IconInit();
     setCurrentPage(p);
     showPageContainer(p);

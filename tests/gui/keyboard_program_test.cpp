@@ -104,6 +104,7 @@ TEST_F(KeyboardProgram, KeysAloneOperateEveryPageAndApplyInBothLanguages) {
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.language);
         // The page key puts the focus on the page button: from there both windows agree.
+        if (focused().isEmpty() || focused() == window->objectName()) press(kTab);
         press(page(1));
         ASSERT_EQ(focused(), "Btn_Main_1");
         until(QString("Btn_Lang%1_1").arg(walk.language));
