@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 
+#include "gui/accessibility.h"
 #include "gui/busy_window.h"
 #include "gui/dialogs.h"
 #include "gui/keyboard.h"
@@ -78,7 +79,10 @@ void MainWindow::FormCreate() {
     setPalette(pal);
     setAutoFillBackground(true);
 
+    installAccessibility();
     controls_ = std::make_unique<WindowControls>(this);
+    accessibleNames_ = std::make_unique<AccessibleNames>(*controls_, nullptr);
+    accessibleNames_->controlsMade(controls_->names());
     controls_->page(1)->show();
     for (int p = 2; p <= 4; ++p) controls_->page(p)->hide();
     controls_->get<QRadioButton>("rb_1")->setChecked(true);
@@ -89,6 +93,7 @@ void MainWindow::FormCreate() {
     controls_->setOnMade([this](int p, const QStringList& names) {
         connectHover(names);
         for (WindowPage* page : pages()) page->controlsMade(p);
+        accessibleNames_->controlsMade(names);
         orderTabs(*controls_, p);
     });
     orderTabs(*controls_, 1);
@@ -224,6 +229,7 @@ void MainWindow::SwitchLanguage(int n) {
     for (int i = 1; i <= 3; ++i)
         controls_->get<QRadioButton>(QString("rb_Lang%1").arg(i))->setChecked(i == n);
     for (WindowPage* page : pages()) page->languageChanged();
+    accessibleNames_->languageChanged(n);
 }
 
 QString MainWindow::messageText(const char* key) const {

@@ -30,6 +30,7 @@ class PointerSettingsStore;
 class BusyWindow;
 class SkinImage;
 class WindowControls;
+class AccessibleNames;
 class ButtonPage;
 class AdvancedPage;
 class LightPage;
@@ -212,6 +213,8 @@ private:
     BackupKeeper backups_;
     MouseStack mouse_;
     std::unique_ptr<WindowControls> controls_;
+    // What assistive tools are told of the controls; follows the language and the pages made.
+    std::unique_ptr<AccessibleNames> accessibleNames_;
     std::unique_ptr<ButtonPage> buttonPage_;
     std::unique_ptr<AdvancedPage> advancedPage_;
     std::unique_ptr<LightPage> lightPage_;

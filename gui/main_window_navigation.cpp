@@ -281,6 +281,8 @@ void MainWindow::labelEntered(const QString& label) {
 
     QLabel* l = controls_->get<QLabel>(label);
     hover_.begin(label.toStdString(), l->text().toStdString());
+    // Screen readers keep the caption while the marquee scrolls it.
+    l->setAccessibleName(l->text());
     // A disabled label keeps its caption still, even if an earlier hover left the marquee on.
     if (l->isEnabled())
         marquee_.start(kMarqueeMs);
@@ -323,8 +325,10 @@ void MainWindow::labelLeft(const QString& label) {
     } else if (family == HoverFamily::D) {
         setPictureOnCopies(QString("Lang%1").arg(currentLanguage_), "SetS_02");
     }
-    if (QLabel* l = controls_->get<QLabel>(QString::fromStdString(hover_.labelName)))
+    if (QLabel* l = controls_->get<QLabel>(QString::fromStdString(hover_.labelName))) {
         l->setText(QString::fromStdString(hover_.savedCaption));
+        l->setAccessibleName({});
+    }
 }
 
 void MainWindow::setLabelCaption(const QString& label, const QString& text) {
@@ -332,8 +336,10 @@ void MainWindow::setLabelCaption(const QString& label, const QString& text) {
     if (l == nullptr) return;
     // The marquee of a hovered label would otherwise go on scrolling, and leaving restore, the
     // caption the label had when the pointer came.
-    if (QString::fromStdString(hover_.labelName).compare(label, Qt::CaseInsensitive) == 0)
+    if (QString::fromStdString(hover_.labelName).compare(label, Qt::CaseInsensitive) == 0) {
         hover_.begin(hover_.labelName, text.toStdString());
+        l->setAccessibleName(text);
+    }
     l->setText(text);
 }
 

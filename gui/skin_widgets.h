@@ -85,6 +85,7 @@ private:
 // one under the pointer, a sign steps down or up, and the wheel steps too. With the keyboard focus
 // the arrow keys step, Home and End go to the ends.
 class ScaleTrack : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kSegments = 10;
 

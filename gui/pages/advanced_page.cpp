@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/accessibility.h"
 #include "gui/dialogs.h"
 #include "gui/keyboard.h"
 #include "gui/skin_widgets.h"
@@ -150,6 +151,7 @@ void AdvancedPage::renderLevels() {
         // A level not in use takes no keys, as its pictures take no clicks.
         levelStops_[std::size_t(n - 1)]->setEnabled(enabled);
         controls.get<QRadioButton>("rb_DPI" + level)->setChecked(sensitivity_.currentLevel() == n);
+        announceValue(value);
     }
 }
 
@@ -159,6 +161,8 @@ void AdvancedPage::renderScale(PointerScale scale) {
         host_.setPicture(QString("Img_%1%2").arg(scaleName(scale)).arg(k),
                          k <= level ? "Bar1_E" : "Bar1_D");
     }
+    for (std::size_t i = 0; i < std::size(kScales); ++i)
+        if (kScales[i].scale == scale) announceValue(tracks_[i]);
 }
 
 void AdvancedPage::DPILevel_OnClick(int n) {

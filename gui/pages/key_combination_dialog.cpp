@@ -244,6 +244,9 @@ void KeyCombinationDialog::open() {
     title_->setText(text("Str500"));
     confirm_->setText(text("Str501"));
     cancel_->setText(text("Str502"));
+    // Screen readers name the field by the dialog's title, and the close box as Cancel.
+    edit_->setAccessibleName(title_->text());
+    close_->setAccessibleName(text("Str422"));
     confirmHover_->hide();
     cancelHover_->hide();
     render();

@@ -87,6 +87,9 @@ void MacroNameDialog::FormCreate(const Texts& texts, QWidget* owner) {
     // Tab goes from the name to Confirm and Cancel.
     confirm->setFocusPolicy(Qt::TabFocus);
     cancel->setFocusPolicy(Qt::TabFocus);
+    // Screen readers name the field by the dialog's title; the close box cancels.
+    edit_->setAccessibleName(texts.title);
+    close->setAccessibleName(texts.cancel);
     connect(confirm, &CaptionLabel::clicked, this, &MacroNameDialog::IB_ConfirmClick);
     connect(cancel, &CaptionLabel::clicked, this, &MacroNameDialog::IB_CancelClick);
     connect(close, &CaptionLabel::clicked, this, &MacroNameDialog::IB_CloseClick);

@@ -90,7 +90,7 @@ TEST(LanguageTable, BuiltInTablesHoldTheSameKeys) {
         const LanguageTableResult loaded = LanguageTable::LoadLanguageTable(n);
         ASSERT_TRUE(loaded.table) << loaded.error;
         const std::vector<std::string> keys = loaded.table->keys();
-        EXPECT_EQ(keys.size(), 124u) << n;
+        EXPECT_EQ(keys.size(), 125u) << n;
         const std::set<std::string> set(keys.begin(), keys.end());
         if (n == 1) firstKeys = set;
         EXPECT_EQ(set, firstKeys) << n;

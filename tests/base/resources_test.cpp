@@ -39,7 +39,7 @@ TEST(Resources, EveryBuiltInTableReadsWhole) {
 
         const LanguageTableResult language = LanguageTable::LoadLanguageTable(n);
         ASSERT_TRUE(language.table) << language.error;
-        EXPECT_EQ(language.table->keys().size(), 124u);
+        EXPECT_EQ(language.table->keys().size(), 125u);
     }
 
     test::RecordingWindow window;

@@ -123,10 +123,8 @@ protected:
             !xdo.pointAt(w, record, true))
             return {"xdotool failed"};
         // The entry has events, so the program asks before a recording replaces them: the
-        // question is titled as the window is; Tab leads from No, the default, to Yes.
-        char* name = nullptr;
-        const QString title = XFetchName(d, w, &name) && name ? QString::fromLocal8Bit(name) : "";
-        if (name) XFree(name);
+        // question carries the program's title; Tab leads from No, the default, to Yes.
+        const QString title = window->titleText();
         Window question = 0;
         const bool asked = x.waitUntil(
             [&] {

@@ -49,13 +49,18 @@ protected:
         settle();
     }
     QString caption(const char* name) { return label(name)->text(); }
+    // Record over an entry that has events: Yes to the question that comes first.
+    void startRecording() {
+        dialogs.answers << 0;
+        click("Btn_Start");
+    }
     bool visible(const char* name) { return find(name)->isVisible(); }
 };
 
 TEST_F(RecorderWindowTest, RecordAndStopFillTheListAndCompileIntoTheEntryOfTheStart) {
     choosePC(4);
     const MacroContent other = stored(1);
-    click("Btn_Start");
+    startRecording();
     ASSERT_TRUE(page().recorder().recording());
     EXPECT_EQ(caption("Btn_Start"), window->messageText("Str401"));
     EXPECT_EQ(picture("Img_Start"), "MacroS_03");
@@ -92,7 +97,7 @@ TEST_F(RecorderWindowTest, RecordThenStopWithNothingDoneLeavesTheMacroAsItWas) {
     const MacroContent before = stored(0);
     const auto file = library().fileBytes();
     ASSERT_EQ(eventList()->count(), 7);
-    click("Btn_Start");
+    startRecording();
     ASSERT_TRUE(page().recorder().recording());
     EXPECT_EQ(eventList()->count(), 0);
 
@@ -129,13 +134,13 @@ TEST_F(RecorderWindowTest, RecordOverAMacroWithEventsAsksFirst) {
     // Stop asks nothing.
     tap(0x41);
     click("Btn_Start");
-    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_NE(library().fileBytes(), file);
 }
 
 TEST_F(RecorderWindowTest, ALeftClickOnRecordIsLeftOutWhereverTheWindowThinksThePointerIs) {
     choosePC(4);
-    click("Btn_Start");
+    startRecording();
     ASSERT_TRUE(page().recorder().recording());
     // The capture may report the click before the window has seen the pointer arrive.
     QWidget* record = find("Btn_Start");
@@ -158,7 +163,10 @@ TEST_F(RecorderWindowTest, TheHoveredRecordButtonScrollsAndKeepsTheCaptionOfItsN
     page().CB_InsertChange(3);
     for (const char* button : {"Btn_InsertStart", "Btn_Start"}) {
         SCOPED_TRACE(button);
-        if (QString(button) == "Btn_Start") click("Btn_Cancel");
+        if (QString(button) == "Btn_Start") {
+            click("Btn_Cancel");
+            dialogs.answers << 0;  // Yes: the recording replaces the entry's events
+        }
         enter(button);
         click(button);
         tickMarquee(1);
@@ -183,14 +191,14 @@ TEST_F(RecorderWindowTest, DelayModesLightTheirLampAndChooseTheHeader) {
     page().Edt_DelayChange();
     EXPECT_EQ(edit->text(), "10200");
     edit->setText("120");
-    click("Btn_Start");
+    startRecording();
     tap(0x42);
     click("Btn_Start");
     EXPECT_EQ(stored(0), compiled({"01120", "1 B CODE:8205", "0 120", "2 B CODE:0205"}));
 
     click("IB_NoDelay");
     EXPECT_TRUE(edit->isReadOnly());
-    click("Btn_Start");
+    startRecording();
     tap(0x42);
     click("Btn_Start");
     EXPECT_EQ(stored(0), compiled({"00", "1 B CODE:8205", "2 B CODE:0205"}));
@@ -199,7 +207,7 @@ TEST_F(RecorderWindowTest, DelayModesLightTheirLampAndChooseTheHeader) {
 TEST_F(RecorderWindowTest, TheLimitStopsTheRecordingInTheWindowToo) {
     choosePC(0);
     click("IB_NoDelay");
-    click("Btn_Start");
+    startRecording();
     for (int i = 0; i < 63 && page().recorder().recording(); ++i) tap(0x41);
     EXPECT_FALSE(page().recorder().recording());
     EXPECT_EQ(caption("Btn_Start"), window->messageText("Str400"));
@@ -225,7 +233,7 @@ TEST_F(RecorderWindowTest, RecordingThatCannotRunIsExplainedInTheCurrentLanguage
     for (const auto& c : cases) {
         dialogs.texts.clear();
         capture.failWith(c.failure);
-        click("Btn_Start");
+        startRecording();
         EXPECT_FALSE(page().recorder().recording());
         ASSERT_EQ(dialogs.texts.size(), 1);
         EXPECT_EQ(dialogs.texts[0], c.shown);
@@ -235,7 +243,7 @@ TEST_F(RecorderWindowTest, RecordingThatCannotRunIsExplainedInTheCurrentLanguage
 
 TEST_F(RecorderWindowTest, ARecordingRunningWhenTheWindowClosesIsKept) {
     choosePC(2);
-    click("Btn_Start");
+    startRecording();
     capture.keyDown(0x41);
     settle();
     window->close();

@@ -13,6 +13,30 @@
 #include <vector>
 
 namespace kvr::test {
+namespace {
+
+// The program's windows come and go while a test looks at them (a question closed, a dialog
+// deleted): one gone between two requests is simply not there, rather than Xlib's default
+// handler ending the test.
+class IgnoreGoneWindows {
+public:
+    explicit IgnoreGoneWindows(Display* display) : display_(display) {
+        XSync(display_, False);
+        previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~IgnoreGoneWindows() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+    }
+    IgnoreGoneWindows(const IgnoreGoneWindows&) = delete;
+    IgnoreGoneWindows& operator=(const IgnoreGoneWindows&) = delete;
+
+private:
+    Display* display_;
+    XErrorHandler previous_ = nullptr;
+};
+
+}  // namespace
 
 XvfbServer::XvfbServer() {
     // -displayfd makes the server pick a free display and write its number once it accepts
@@ -105,6 +129,7 @@ std::vector<Window> XvfbServer::windowsTitled(const QString& title) {
     Window* children = nullptr;
     unsigned int count = 0;
     std::vector<Window> found;
+    const IgnoreGoneWindows gone(display_);
     if (XQueryTree(display_, root, &r, &parent, &children, &count) && children) {
         for (unsigned int i = 0; i < count; ++i) {
             char* name = nullptr;
@@ -128,6 +153,7 @@ int XvfbServer::countWindowsTitled(const QString& title) {
 }
 
 bool XvfbServer::isViewable(Window w) {
+    const IgnoreGoneWindows gone(display_);
     XWindowAttributes a;
     return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
 }
