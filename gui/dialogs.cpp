@@ -1,5 +1,6 @@
 #include "gui/dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
@@ -23,6 +24,8 @@ protected:
         if (event->type() == QEvent::Show) {
             if (auto* w = qobject_cast<QWidget*>(watched)) {
                 QTimer::singleShot(0, w, [w] {
+                    // A box closed before its turn came leaves the keyboard where it is.
+                    if (!w->isVisible()) return;
                     w->raise();
                     w->activateWindow();
                 });
@@ -36,9 +39,33 @@ void takeKeyboardWhenShown(QWidget& box) {
     box.installEventFilter(new TakesKeyboardWhenShown(&box));
 }
 
+// Made before a box and gone after it: the window and the control that had the keyboard before
+// the box get it back once the box is closed.
+class KeyboardComesBack final {
+public:
+    explicit KeyboardComesBack(QWidget* parent)
+        : focus_(QApplication::focusWidget()),
+          window_(QApplication::activeWindow() ? QApplication::activeWindow()
+                  : parent                     ? parent->window()
+                                               : nullptr) {}
+    ~KeyboardComesBack() {
+        if (!window_ || !window_->isVisible()) return;
+        window_->activateWindow();
+        if (focus_ && focus_->isVisible() && focus_->window() == window_)
+            focus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    KeyboardComesBack(const KeyboardComesBack&) = delete;
+    KeyboardComesBack& operator=(const KeyboardComesBack&) = delete;
+
+private:
+    QPointer<QWidget> focus_;
+    QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 void QtDialogs::message(const QString& title, const QString& text) {
+    const KeyboardComesBack back(parent_);
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent_);
     takeKeyboardWhenShown(box);
     box.exec();
@@ -46,6 +73,7 @@ void QtDialogs::message(const QString& title, const QString& text) {
 
 int QtDialogs::ask(const QString& title, const QString& text, const QStringList& buttons,
                    int byDefault, int onEscape) {
+    const KeyboardComesBack back(parent_);
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent_);
     QList<QAbstractButton*> added;
     // One role for all keeps them in the order given.
@@ -82,6 +110,7 @@ void QtDialogs::withdrawNotice(const QString& text) {
 }
 
 void QtDialogs::error(const QString& text) {
+    const KeyboardComesBack back(parent_);
     QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent_);
     takeKeyboardWhenShown(box);
     box.exec();
@@ -123,6 +152,7 @@ QList<FileType> fileTypes(const QString& filter) {
 }
 
 QString runFileDialog(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode) {
+    const KeyboardComesBack back(parent);
     QFileDialog dialog(parent);
     takeKeyboardWhenShown(dialog);
     giveReadableLook(dialog);

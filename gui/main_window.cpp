@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,11 +9,13 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSystemTrayIcon>
 
 #include "gui/accessibility.h"
 #include "gui/busy_window.h"
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/memory_release.h"
 #include "gui/program.h"
 #include "gui/skin_widgets.h"
@@ -91,7 +94,12 @@ void MainWindow::FormCreate() {
         connectHover(names);
         for (WindowPage* page : pages()) page->controlsMade(p);
         accessibleNames_->controlsMade(names);
+        orderTabs(*controls_, p);
     });
+    orderTabs(*controls_, 1);
+    connectKeys();
+    // The window itself holds the focus at first: no control wears the mark until Tab is pressed.
+    setFocus(Qt::OtherFocusReason);
 
     if (std::optional<QPixmap> icon = skin_.picture(kIconPicture)) setWindowIcon(*icon);
     LoadSkinImages();
@@ -192,6 +200,9 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (firstPainted_) return;
     firstPainted_ = true;
     QTimer::singleShot(0, this, [this] {
+        // Without a window manager nobody gives the new window the keyboard: it takes it, so
+        // that Tab works before any click.
+        if (QApplication::activeWindow() == nullptr) activateWindow();
         tray_ = new QSystemTrayIcon(windowIcon(), this);
         if (QSystemTrayIcon::isSystemTrayAvailable()) tray_->show();
         // What the start decoded and dropped on its way to the first paint.

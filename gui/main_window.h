@@ -177,6 +177,10 @@ private:
     // the window may close.
     bool settleUnappliedChanges();
     void connectNavigation();
+    // The keys of the pages, Apply, Reset and Exit; and the keyboard held back from the window's
+    // controls while a recording runs, as every key then belongs to the recording.
+    void connectKeys();
+    bool recording() const;
     // The hover feedback of the caption labels among `names` that have a picture family.
     void connectHover(const QStringList& names);
     void switchPage(int p);

@@ -10,7 +10,9 @@
 #include "gui/dialogs.h"
 #include "gui/main_window.h"
 
-#include <QKeyEvent>
+#include <QShortcut>
+
+#include "gui/keyboard.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
 #include "base/layout_controls.h"
@@ -84,9 +86,25 @@ void MainWindow::switchPage(int p) {
     }
     if (errorAppearance_) return;
     HideAllMenu();
+    // The keyboard follows to the new page: onto the same common button there, or its page button.
+    QWidget* focused = focusWidget();
+    const bool keyboardHere =
+        focused != nullptr && focused != this && focused->isVisible() && isActiveWindow();
+    QString follow = QString("Btn_%1_%2").arg(kPageButtons[p - 1]).arg(p);
+    if (keyboardHere && focused->objectName().startsWith("Btn_") &&
+        focused->objectName().count('_') == 2) {
+        follow = focused->objectName().section('_', 0, 1) + QString("_%1").arg(p);
+    }
+    // Held by the window while the pages change: a control that hides would pass the focus on
+    // to whichever control comes next, on whatever page.
+    if (focused != nullptr) setFocus(Qt::OtherFocusReason);
     ButtonTypeB_1IconInit();
     setCurrentPage(p);
     showPageContainer(p);
+    if (keyboardHere) {
+        if (QWidget* there = controls_->findMade(follow); there && there->isVisible())
+            there->setFocus(Qt::TabFocusReason);
+    }
     controls_->find("Disable")->hide();
     if (p == 1) buttonPage_->RefreshProfileKeys();
     setPictureOnCopies(kPageButtons[p - 1], "SetS_02");
@@ -356,6 +374,53 @@ void MainWindow::connectNavigation() {
                 [this](QMouseEvent*) { Img_BaseMouseDown(); });
     }
     connectHover(controls_->names());
+}
+
+namespace {
+// While a recording runs every key is the recording's: none reaches the window's controls, where
+// it would click the control with the focus or switch pages.
+class RecordingHoldsKeys final : public QObject {
+public:
+    RecordingHoldsKeys(QWidget* window, std::function<bool()> recording)
+        : QObject(window), window_(window), recording_(std::move(recording)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || widget->window() != window_ || !recording_()) return false;
+        // Taken as the widget's own, so no shortcut of the window runs either.
+        event->accept();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+    std::function<bool()> recording_;
+};
+}  // namespace
+
+bool MainWindow::recording() const {
+    return macroEditorPage_ && macroEditorPage_->recorder().recording();
+}
+
+void MainWindow::connectKeys() {
+    returnKeyboardAfterDialogs();
+    qApp->installEventFilter(new RecordingHoldsKeys(this, [this] { return recording(); }));
+    const auto onKey = [this](const QKeySequence& key, auto handler) {
+        auto* shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    };
+    onKey(pageKey(1), [this] { Btn_Main_0Click(); });
+    onKey(pageKey(2), [this] { Btn_Adv_0Click(); });
+    onKey(pageKey(3), [this] { Btn_Breath_0Click(); });
+    onKey(pageKey(4), [this] { Btn_Macro_0Click(); });
+    onKey(QKeySequence(kApplyKey), [this] { Btn_Apply_0Click(); });
+    onKey(QKeySequence(kResetKey), [this] { Btn_Reset_0Click(); });
+    onKey(QKeySequence(kExitKey), [this] { Btn_Exit_0Click(); });
 }
 
 void MainWindow::connectHover(const QStringList& names) {

@@ -1,14 +1,51 @@
 #include "gui/skin_widgets.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWheelEvent>
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kvr {
+
+namespace {
+// The skin's accent: the red of the menu borders and the selected rows.
+const QColor kFocusRed(0xe8, 0x3a, 0x46);
+
+// Whether a click at the control's centre would reach it: nothing lies over it there.
+bool reachableAtCentre(const QWidget* w) {
+    const QWidget* top = w->window();
+    const QWidget* under = top->childAt(w->mapTo(top, w->rect().center()));
+    return under == nullptr || under == w || w->isAncestorOf(under);
+}
+}  // namespace
+
+void paintFocusMark(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    // A square area is a round button's: the mark follows its ring.
+    const bool round = std::abs(area.width() - area.height()) <= std::min(area.width(), area.height()) / 4;
+    const QRectF outer = QRectF(area).adjusted(1, 1, -1, -1);
+    const QRectF inner = QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5);
+    auto draw = [&](const QRectF& r) {
+        if (round)
+            painter.drawEllipse(r);
+        else
+            painter.drawRoundedRect(r, 3, 3);
+    };
+    QColor glow = kFocusRed;
+    glow.setAlpha(90);
+    painter.setPen(QPen(glow, 3));
+    draw(inner);
+    painter.setPen(QPen(kFocusRed.lighter(125), 1.2));
+    draw(outer);
+    painter.restore();
+}
 
 SkinImage::SkinImage(const QString& name, QWidget* parent) : QLabel(parent) {
     setObjectName(name);
@@ -82,9 +119,23 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
     paintCaption(event);
     if (hasFocus()) {
         QPainter painter(this);
-        QPen pen(palette().color(QPalette::WindowText), 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        QRect area = rect();
+        // A caption set to the left of a wide label is marked up to its end, not across the
+        // fields beside it.
+        if ((alignment() & Qt::AlignLeft) && pixmap().isNull() && !text().isEmpty()) {
+            const int end = contentsMargins().left() + std::max(indent(), 0) +
+                            fontMetrics().horizontalAdvance(text()) + 10;
+            area.setWidth(std::min(area.width(), end));
+        }
+        // Nor under a field that lies over the label's right part.
+        if (const QWidget* parent = parentWidget()) {
+            for (const QLineEdit* field : parent->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+                const QRect f = field->geometry();
+                if (field->isVisible() && f.intersects(geometry()) && f.left() > x())
+                    area.setRight(std::min(area.right(), f.left() - x() - 3));
+            }
+        }
+        paintFocusMark(painter, area);
     }
 }
 
@@ -116,11 +167,22 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent* event) {
 void CaptionLabel::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (focusPolicy() & Qt::TabFocus &&
-        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        emit clicked();
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (reachableAtCentre(this)) emit clicked();
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void CaptionLabel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void CaptionLabel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    update();
 }
 
 void CaptionLabel::enterEvent(QEnterEvent* event) {
@@ -148,6 +210,7 @@ ScaleTrack::ScaleTrack(const QString& name, QWidget* parent, std::function<int()
     : QWidget(parent), level_(std::move(level)), choose_(std::move(choose)) {
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ScaleTrack::place(const QRect& firstSegment) {
@@ -203,6 +266,52 @@ void ScaleTrack::wheelEvent(QWheelEvent* event) {
         wheelTurn_ += 120;
     }
     event->accept();
+}
+
+}  // namespace kvr
+
+namespace kvr {
+
+void ScaleTrack::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+        case Qt::Key_Minus:
+            step(-1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Plus:
+            step(+1);
+            break;
+        case Qt::Key_Home:
+            choose_(1);
+            break;
+        case Qt::Key_End:
+            choose_(kSegments);
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+}
+
+void ScaleTrack::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    // Around the segments and signs, not the captions below them.
+    paintFocusMark(painter, rect().adjusted(0, 0, 0, -kTrackBelow + 4));
+}
+
+void ScaleTrack::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ScaleTrack::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 }  // namespace kvr

@@ -7,7 +7,13 @@
 #include <functional>
 #include <optional>
 
+class QPainter;
+
 namespace kvr {
+
+// The mark a control that holds the keyboard focus wears: a thin outline in the skin's red with a
+// soft glow inside it, drawn by the control itself over `area`.
+void paintFocusMark(QPainter& painter, const QRect& area);
 
 // A picture control ("Img_" names): auto-sized to the picture it shows.
 class SkinImage : public QLabel {
@@ -60,8 +66,11 @@ protected:
     // A caption wider than its label shows its beginning, as the scrolling caption starts there.
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // A caption that takes the keyboard focus is clicked with Space or Return.
+    // A caption that takes the keyboard focus is clicked with Space or Return, unless something
+    // covers it where a pointer would click it (the shield of a transfer, a page without a mouse).
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -73,7 +82,8 @@ private:
 
 // The pointer's side of a ten-segment scale painted on a panel: a see-through area over the
 // segments and the "-" and "+" signs at their ends. A press or drag over the segments picks the
-// one under the pointer, a sign steps down or up, and the wheel steps too.
+// one under the pointer, a sign steps down or up, and the wheel steps too. With the keyboard focus
+// the arrow keys step, Home and End go to the ends.
 class ScaleTrack : public QWidget {
     Q_OBJECT
 public:
@@ -91,6 +101,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // The segment under x (1..10), or 0 on the "-" sign, 11 on the "+" sign.

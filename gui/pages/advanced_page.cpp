@@ -5,9 +5,12 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
+#include <vector>
 
 #include "gui/accessibility.h"
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
 #include "base/layout_state.h"
@@ -79,13 +82,31 @@ void AdvancedPage::controlsMade(int page) {
         // Under the page's input shield, which covers everything during a transfer.
         tracks_[i]->stackUnder(controls.find("Disable_All_2"));
     }
+    for (int n = 1; n <= SensitivityModel::kLevels; ++n) {
+        const auto step = [this, n](int by) {
+            const int lit = sensitivity_.litSegments(n);
+            DPIVlaue_OnClick(n, std::clamp(lit + by, 1, int(SensitivityModel::kSteps)));
+        };
+        KeyStop* stop = new KeyStop(QString("Key_DPI%1").arg(n),
+                                    controls.find("Img_DPI1")->parentWidget(),
+                                    [this, n] { CurrentDPI_OnClick(n); }, step);
+        stop->stackUnder(controls.find("Disable_All_2"));
+        levelStops_[std::size_t(n - 1)] = stop;
+    }
     if (desktopReadOwed_) readDesktop();
     render();
 }
 
 void AdvancedPage::placeScaleTracks() {
+    WindowControls& controls = host_.controls();
     for (std::size_t i = 0; i < std::size(kScales); ++i)
-        tracks_[i]->place(host_.controls().find(QString("Img_") + kScales[i].name + "1")->geometry());
+        tracks_[i]->place(controls.find(QString("Img_") + kScales[i].name + "1")->geometry());
+    for (int n = 1; n <= SensitivityModel::kLevels; ++n) {
+        std::vector<QWidget*> row = {controls.find(QString("Img_DPI%1").arg(n))};
+        for (int k = 1; k <= SensitivityModel::kSteps; ++k)
+            row.push_back(controls.find(QString("Img_DPI%1_%2").arg(n).arg(k)));
+        levelStops_[std::size_t(n - 1)]->cover(row);
+    }
 }
 
 void AdvancedPage::languageChanged() {
@@ -127,6 +148,8 @@ void AdvancedPage::renderLevels() {
         }
         host_.setPicture("Img_DPI" + level, sensitivity_.currentLevel() == n ? "CbS_E" : "CbS_D");
         controls.find("Img_DPI" + level)->setEnabled(enabled);
+        // A level not in use takes no keys, as its pictures take no clicks.
+        levelStops_[std::size_t(n - 1)]->setEnabled(enabled);
         controls.get<QRadioButton>("rb_DPI" + level)->setChecked(sensitivity_.currentLevel() == n);
         announceValue(value);
     }

@@ -10,6 +10,7 @@ class QLineEdit;
 
 namespace kvr {
 
+class KeyStop;
 class ScaleTrack;
 class SensitivityModel;
 
@@ -61,6 +62,8 @@ private:
     std::array<int, 3> settledLevels_{};
     bool desktopReadOwed_ = false;
     std::array<ScaleTrack*, 3> tracks_{};
+    // The keyboard's stop on each sensitivity level: its check and its steps.
+    std::array<KeyStop*, 8> levelStops_{};
 };
 
 }  // namespace kvr

@@ -1,12 +1,14 @@
 #include "gui/pages/button_page.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 #include "gui/digit_filter.h"
@@ -55,9 +57,11 @@ QStringList menuEntryControls() {
 ButtonPage::ButtonPage(PageHost& host, ButtonModel& buttons, const CodeNaming& naming)
     : WindowPage(host), buttons_(buttons), naming_(naming) {
     WindowControls& controls = host_.controls();
-    for (int k = 1; k <= 9; ++k)
-        connect(controls.caption(keyLabel(k)), &CaptionLabel::clicked, this,
-                [this, k] { ShowPnlMain_OnClick(k); });
+    for (int k = 1; k <= 9; ++k) {
+        CaptionLabel* label = controls.caption(keyLabel(k));
+        connect(label, &CaptionLabel::clicked, this, [this, k] { ShowPnlMain_OnClick(k); });
+        label->installEventFilter(this);
+    }
     connect(controls.image("Img_P1"), &SkinImage::pressed, this,
             [this](QMouseEvent*) { ClearAP(); });
     connectMenu();
@@ -103,6 +107,8 @@ void ButtonPage::connectMenu() {
         entry->setAttribute(Qt::WA_TranslucentBackground, false);
         entry->setAttribute(Qt::WA_NoSystemBackground, false);
         setHighlight(entry, false);
+        entry->setFocusPolicy(Qt::TabFocus);
+        entry->installEventFilter(this);
         connect(entry, &CaptionLabel::entered, this, [this, name] { KeyByTagMouseEnter(name); });
         connect(entry, &CaptionLabel::left, this, [this, name] { KeyByTagMouseLeave(name); });
         if (menuEntryOf(name.toStdString()) != nullptr)
@@ -134,6 +140,8 @@ void ButtonPage::prepareMacroList() {
             .arg(kMacroRowIndent));
     connect(list, &QListWidget::itemClicked, this,
             [this, list](QListWidgetItem* item) { LB_NameClick(list->row(item)); });
+    list->setFocusPolicy(Qt::TabFocus);
+    list->installEventFilter(this);
     fillMacroList(macroNames());
 }
 
@@ -164,8 +172,20 @@ void ButtonPage::showCaptions() {
         host_.controls().get<QLabel>(keyLabel(k))->setText(qText(buttons_.caption(k)));
 }
 
+bool ButtonPage::inMenus(const QWidget* w) {
+    WindowControls& controls = host_.controls();
+    if (w == nullptr) return false;
+    if (w == controls.findMade(kMacroChoiceList)) return true;
+    const QWidget* parent = w->parentWidget();
+    return parent != nullptr && parent->objectName().startsWith("Pnl_") &&
+           controls.page(1)->isAncestorOf(parent);
+}
+
 void ButtonPage::hideMenus() {
     WindowControls& controls = host_.controls();
+    // The keyboard goes back to the label whose menu closes, before the entry it is on hides.
+    if (menuOwner_ && menuOwner_->isVisible() && inMenus(QApplication::focusWidget()))
+        menuOwner_->setFocus(Qt::OtherFocusReason);
     for (const char* menu :
          {"Pnl_Main", "Pnl_MseKey", "Pnl_Special", "Pnl_Media", "Pnl_WWW", "Pnl_MyPC"}) {
         if (QWidget* w = controls.findMade(menu)) w->hide();
@@ -216,6 +236,118 @@ void ButtonPage::ShowPnlMain_OnClick(int button) {
     menu->move(at.x, at.y);
     menu->show();
     menu->raise();
+    menuOwner_ = label;
+    if (std::exchange(openedByKey_, false)) {
+        const QList<CaptionLabel*> entries = shownEntries(menu);
+        if (!entries.isEmpty()) entries.first()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+QList<CaptionLabel*> ButtonPage::shownEntries(QWidget* panel) const {
+    QList<CaptionLabel*> entries;
+    for (CaptionLabel* e : panel->findChildren<CaptionLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (e->isVisibleTo(panel) && e->isEnabled()) entries << e;
+    std::sort(entries.begin(), entries.end(),
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    return entries;
+}
+
+CaptionLabel* ButtonPage::groupEntryOf(const QWidget* panel) {
+    for (const MenuGroup& g : menuGroups())
+        if (!g.panel.empty() && qname(g.panel).compare(panel->objectName(), Qt::CaseInsensitive) == 0)
+            return host_.controls().caption(qname(g.control));
+    return nullptr;
+}
+
+bool ButtonPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w == nullptr) return false;
+    const bool keyLabel = w->objectName().size() == 4 && w->objectName().startsWith("Key");
+    if (keyLabel) {
+        // A key that clicks the label opens its menu with the keyboard in it; a pointer's click
+        // leaves the keyboard where it is.
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            openedByKey_ = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            openedByKey_ = false;
+        }
+        return false;
+    }
+    if (w == host_.controls().findMade(kMacroChoiceList)) {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* list = static_cast<QListWidget*>(w);
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                LB_NameClick(list->currentRow());
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_Escape:
+                if (CaptionLabel* group = groupEntryOf(list)) group->setFocus(Qt::OtherFocusReason);
+                return true;
+            default:
+                return false;
+        }
+    }
+    auto* entry = qobject_cast<CaptionLabel*>(w);
+    if (entry == nullptr) return false;
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            KeyByTagMouseEnter(entry->objectName());
+            return false;
+        case QEvent::FocusOut:
+            KeyByTagMouseLeave(entry->objectName());
+            return false;
+        case QEvent::KeyPress:
+            return menuKey(entry, static_cast<QKeyEvent*>(event)->key());
+        default:
+            return false;
+    }
+}
+
+bool ButtonPage::menuKey(QWidget* entry, int key) {
+    WindowControls& controls = host_.controls();
+    QWidget* panel = entry->parentWidget();
+    const MenuGroup* group = menuGroupOf(entry->objectName().toStdString());
+    const bool opens = group != nullptr && group->kind != MenuGroupKind::KeyCombination;
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const QList<CaptionLabel*> entries = shownEntries(panel);
+            const qsizetype at = entries.indexOf(entry);
+            if (entries.isEmpty() || at < 0) return true;
+            const qsizetype by = key == Qt::Key_Down ? 1 : -1;
+            entries[(at + by + entries.size()) % entries.size()]->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Right: {
+            if (!opens) return key == Qt::Key_Right;  // an entry that chooses is clicked
+            QWidget* sub = controls.find(qname(group->panel));
+            if (sub == nullptr || !sub->isVisible()) return true;  // an empty macro list
+            if (auto* list = qobject_cast<QListWidget*>(sub)) {
+                if (list->currentRow() < 0 && list->count() > 0) list->setCurrentRow(0);
+                list->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            const QList<CaptionLabel*> entries = shownEntries(sub);
+            if (!entries.isEmpty()) entries.first()->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+        case Qt::Key_Left:
+        case Qt::Key_Escape:
+            if (CaptionLabel* owner = groupEntryOf(panel)) {
+                owner->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            return key == Qt::Key_Left;  // Escape on the main menu closes every menu
+        default:
+            return false;
+    }
 }
 
 void ButtonPage::openBeside(QWidget* menu, CaptionLabel* entry) {

@@ -63,6 +63,11 @@ public:
     // The fire-key fields show the model's texts (after a write, as their exit rules left them).
     void showFireKeyFields();
 
+protected:
+    // The menu by keyboard: the arrows go through the entries and in and out of the submenus,
+    // Space or Return chooses, Escape closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     static constexpr int kFireKeyPage = 2;
     static constexpr int kMacroListPage = 1;
@@ -81,10 +86,20 @@ private:
     // LB_Name, the Macro entry's list of the mouse's macros, made on first use.
     QListWidget* macroList();
     void prepareMacroList();
+    bool menuKey(QWidget* entry, int key);
+    // The entries of a menu panel shown now, top to bottom.
+    QList<CaptionLabel*> shownEntries(QWidget* panel) const;
+    // The Pnl_Main entry whose submenu (or macro list) is `panel`.
+    CaptionLabel* groupEntryOf(const QWidget* panel);
+    bool inMenus(const QWidget* w);
 
     ButtonModel& buttons_;
     const CodeNaming& naming_;
     QPointer<KeyCombinationDialog> dialog_;
+    // The key label whose menu is open: the keyboard goes back to it when the menu closes.
+    QPointer<CaptionLabel> menuOwner_;
+    // The label's menu was opened by Space or Return: the keyboard goes into it.
+    bool openedByKey_ = false;
     // The menu panels still without their look.
     QList<QWidget*> menuPanels_;
     DeviceMacrosSource deviceMacros_;

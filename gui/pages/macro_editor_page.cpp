@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/skin.h"
 #include "gui/skin_widgets.h"
 #include "gui/text_fit.h"
@@ -198,7 +199,10 @@ void MacroEditorPage::languageChanged() {
 }
 
 void MacroEditorPage::hideMenus() {
-    if (QWidget* panel = host_.controls().findMade("Pnl_DevContent")) panel->hide();
+    if (QWidget* panel = host_.controls().findMade("Pnl_DevContent")) {
+        keyboardBackBeforeClosing(panel, host_.controls().findMade("LB_macro"));
+        panel->hide();
+    }
 }
 
 QListWidget* MacroEditorPage::eventList() const {
@@ -517,6 +521,8 @@ void MacroEditorPage::Btn_InsertClick() {
     host_.controls().find("Gb_Insert")->show();
     host_.controls().get<QComboBox>("CB_Insert")->setCurrentIndex(0);
     CB_InsertChange(0);
+    // The keyboard goes on into the panel, at its first choice.
+    if (eventList()->hasFocus()) host_.controls().find("CB_Insert")->setFocus(Qt::OtherFocusReason);
 }
 
 void MacroEditorPage::CB_InsertChange(int index) {
@@ -621,6 +627,7 @@ void MacroEditorPage::Btn_CancelClick() {
 }
 
 void MacroEditorPage::closeInsertPanel() {
+    keyboardBackBeforeClosing(host_.controls().find("Gb_Insert"), eventList());
     host_.controls().find("Gb_Insert")->hide();
     host_.controls().find("Img_InsertBase")->hide();
     editor_.closeInsertPanel();

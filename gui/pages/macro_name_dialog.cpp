@@ -84,6 +84,9 @@ void MacroNameDialog::FormCreate(const Texts& texts, QWidget* owner) {
     CaptionLabel* confirm = button(this, "IB_Confirm", texts.confirm, kConfirm);
     CaptionLabel* cancel = button(this, "IB_Cancel", texts.cancel, kCancel);
     CaptionLabel* close = button(this, "IB_Close", QString(), kClose);
+    // Tab goes from the name to Confirm and Cancel.
+    confirm->setFocusPolicy(Qt::TabFocus);
+    cancel->setFocusPolicy(Qt::TabFocus);
     // Screen readers name the field by the dialog's title; the close box cancels.
     edit_->setAccessibleName(texts.title);
     close->setAccessibleName(texts.cancel);

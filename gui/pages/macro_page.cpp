@@ -1,5 +1,6 @@
 #include "gui/pages/macro_page.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "gui/dialogs.h"
+#include "gui/keyboard.h"
 #include "gui/skin.h"
 #include "gui/skin_widgets.h"
 #include "gui/window_controls.h"
@@ -167,10 +169,12 @@ void MacroPage::controlsMade(int page) {
         l->verticalScrollBar()->setStyleSheet(kScrollBarStyle);
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->viewport()->installEventFilter(this);
+        l->installEventFilter(this);
     }
     list(kEventList)->setIconSize(QSize(16, 16));
     for (const char* name : kPanels) {
         c.find(name)->installEventFilter(this);
+        arrowsMoveAmongEntries(c.find(name));
     }
     fitPanels();
     connect(list(kEventList), &QListWidget::itemClicked, this, [this] { hideMenus(); });
@@ -236,8 +240,13 @@ void MacroPage::fitPanels() {
 }
 
 void MacroPage::hideMenus() {
-    for (const char* panel : kPanels)
-        if (QWidget* w = host_.controls().findMade(panel)) w->hide();
+    const char* const owners[] = {kPcList, kDeviceList, kEventList};
+    for (std::size_t i = 0; i < std::size(kPanels); ++i) {
+        if (QWidget* w = host_.controls().findMade(kPanels[i])) {
+            keyboardBackBeforeClosing(w, host_.controls().findMade(owners[i]));
+            w->hide();
+        }
+    }
 }
 
 void MacroPage::deviceLost() { clearEventList(); }
@@ -646,6 +655,11 @@ bool MacroPage::eventFilter(QObject* watched, QEvent* event) {
         painter.drawRect(panel->rect().adjusted(0, 0, -1, -1));
         return true;
     }
+    if (event->type() == QEvent::KeyPress) {
+        for (const char* name : {kPcList, kDeviceList, kEventList})
+            if (watched == list(name)) return listKey(list(name), static_cast<QKeyEvent*>(event));
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return false;
     for (const char* name : {kPcList, kDeviceList, kEventList}) {
@@ -654,6 +668,60 @@ bool MacroPage::eventFilter(QObject* watched, QEvent* event) {
         if (watched == l->viewport()) return listMouseEvent(l, static_cast<QMouseEvent*>(event));
     }
     return false;
+}
+
+bool MacroPage::listKey(QListWidget* l, QKeyEvent* event) {
+    const bool pcList = l == list(kPcList);
+    const bool deviceList = l == list(kDeviceList);
+    const int key = event->key();
+    // The context panel of the list, beside its current row: the menu key, or Shift+F10.
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        hideMenus();
+        if (l->currentItem() != nullptr) l->currentItem()->setSelected(true);
+        const char* panel = contextPanelOf(l);
+        if (panel == nullptr) return true;
+        QWidget* p = host_.controls().find(panel);
+        QWidget* page = host_.controls().page(4);
+        const QRect row = l->currentItem() ? l->visualItemRect(l->currentItem()) : QRect();
+        const QPoint at = l->viewport()->mapTo(page, row.isValid() ? row.center() : QPoint(8, 8));
+        p->move(at);
+        p->show();
+        p->raise();
+        const QList<CaptionLabel*> entries =
+            p->findChildren<CaptionLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        CaptionLabel* first = nullptr;
+        for (CaptionLabel* e : entries)
+            if (e->isVisibleTo(p) && e->isEnabled() && (!first || e->y() < first->y())) first = e;
+        if (first) first->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            break;
+        default:
+            return false;
+    }
+    // The row the arrows move to is chosen as a click on it would choose it, once the list moved.
+    if (pcList) list(kDeviceList)->clearSelection();
+    if (deviceList) list(kPcList)->clearSelection();
+    if (pcList)
+        QMetaObject::invokeMethod(this, &MacroPage::LB_PCMacroNameClick, Qt::QueuedConnection);
+    if (deviceList)
+        QMetaObject::invokeMethod(this, &MacroPage::LB_MacroNameClick, Qt::QueuedConnection);
+    return false;
+}
+
+const char* MacroPage::contextPanelOf(QListWidget* l) const {
+    if (l == list(kPcList)) return "Pnl_PCMacro";
+    if (l == list(kDeviceList) && selectedRow(kDeviceList) >= 0) return "Pnl_DevMacro";
+    if (l == list(kEventList) && selectedRow(kPcList) >= 0 && selectedRow(kEventList) >= 0)
+        return "Pnl_DevContent";
+    return nullptr;
 }
 
 bool MacroPage::listMouseEvent(QListWidget* l, QMouseEvent* event) {
@@ -692,11 +760,7 @@ bool MacroPage::listMouseEvent(QListWidget* l, QMouseEvent* event) {
         return false;
     }
     if (event->button() != Qt::RightButton) return false;
-    const char* panel = nullptr;
-    if (pcList) panel = "Pnl_PCMacro";
-    if (deviceList && selectedRow(kDeviceList) >= 0) panel = "Pnl_DevMacro";
-    if (l == list(kEventList) && selectedRow(kPcList) >= 0 && selectedRow(kEventList) >= 0)
-        panel = "Pnl_DevContent";
+    const char* panel = contextPanelOf(l);
     if (!panel) return true;
     QWidget* p = host_.controls().find(panel);
     QWidget* page = host_.controls().page(4);

@@ -15,6 +15,7 @@
 #include "gui/pages/macro_name_dialog.h"
 #include "macros/pc_macro_library.h"
 
+class QKeyEvent;
 class QListWidget;
 
 namespace kvr {
@@ -129,6 +130,11 @@ private:
     void showFileError(const char* key, const std::string& error);
     // Press and release on one of the three lists: selection, deselection, context panel.
     bool listMouseEvent(QListWidget* list, QMouseEvent* event);
+    // Keys on one of the lists: the arrows choose a row as a click does; the menu key opens the
+    // context panel.
+    bool listKey(QListWidget* list, QKeyEvent* event);
+    // The context panel a list offers now; none when it offers none.
+    const char* contextPanelOf(QListWidget* list) const;
     // The pressed look of Save or Load Profile; false, after saying so, when no mouse is open.
     bool pressSaveLoad(const char* button);
     // Save and Load Profile for the settings as a text file.
