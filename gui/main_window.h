@@ -193,6 +193,9 @@ private:
     // the busy window and the shields are up from the press on; endWriteSign takes them down
     // when the write does not happen after all.
     void pressCircularButton(const QString& button, bool writeFollows = false);
+    // The pressed look stays while the pointer is over the button; pressed by a key or a screen
+    // reader, with the pointer elsewhere, the button ends at rest.
+    void restCircularButton(const QString& button);
     bool writeWouldRun() const;
     void endWriteSign();
     void pumpedPause();

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <functional>
 #include <utility>
 
 #include "gui/busy_window.h"
@@ -193,6 +194,29 @@ void MainWindow::pressCircularButton(const QString& button, bool writeFollows) {
     pumpedPause();
 }
 
+void MainWindow::restCircularButton(const QString& button) {
+    for (int p = 1; p <= 4; ++p) {
+        const auto* label =
+            qobject_cast<CaptionLabel*>(controls_->findMade(QString("Btn_%1_%2").arg(button).arg(p)));
+        if (label && label->hovered()) return;
+    }
+    setPictureOnCopies(button, "BtnS_01");
+}
+
+namespace {
+// Whatever way a handler ends.
+class RestAfter {
+public:
+    explicit RestAfter(std::function<void()> rest) : rest_(std::move(rest)) {}
+    ~RestAfter() { rest_(); }
+    RestAfter(const RestAfter&) = delete;
+    RestAfter& operator=(const RestAfter&) = delete;
+
+private:
+    std::function<void()> rest_;
+};
+}  // namespace
+
 bool MainWindow::writeWouldRun() const {
     return mouseOpen() && mouse_.cycle().mouseMemory() == MouseReadState::Read;
 }
@@ -213,6 +237,7 @@ bool MainWindow::goOnWithoutBackup(const std::string& why) {
 
 void MainWindow::Btn_Apply_0Click() {
     pressCircularButton("Apply", writeWouldRun());
+    const RestAfter rest([this] { restCircularButton("Apply"); });
     if (!mouseOpen()) {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;
@@ -222,6 +247,7 @@ void MainWindow::Btn_Apply_0Click() {
 
 void MainWindow::Btn_Confirm_0Click() {
     pressCircularButton("Confirm", writeWouldRun());
+    const RestAfter rest([this] { restCircularButton("Confirm"); });
     if (!mouseOpen()) {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;
@@ -235,6 +261,7 @@ void MainWindow::Btn_Confirm_0Click() {
 
 void MainWindow::Btn_Reset_0Click() {
     pressCircularButton("Reset");
+    const RestAfter rest([this] { restCircularButton("Reset"); });
     if (!mouseOpen()) {
         services_.dialogs.message(titleText(), messageText("Str020"));
         return;

@@ -56,6 +56,7 @@ public:
     bool takesClicks() const {
         return isSignalConnected(QMetaMethod::fromSignal(&CaptionLabel::clicked));
     }
+    bool hovered() const { return hovered_; }
 
 signals:
     void clicked();

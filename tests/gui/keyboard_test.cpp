@@ -165,6 +165,8 @@ TEST_F(KeyboardTest, ScalesAndSensitivityLevelsMoveWithTheArrowsAndApplyWritesBy
     const std::vector<std::uint8_t> before = memory();
     hand.key(Qt::Key_A, Qt::AltModifier);
     EXPECT_NE(memory(), before) << "Apply's key wrote the mouse";
+    // The pointer is not over Apply: the button ends at rest, not pressed.
+    for (int p = 1; p <= 4; ++p) EXPECT_EQ(picture(QString("Img_Apply_%1").arg(p)), "BtnS_01");
 }
 
 TEST_F(KeyboardTest, TheFunctionMenuOpensGoesInAndOutAndChoosesByKeys) {

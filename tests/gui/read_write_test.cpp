@@ -41,6 +41,7 @@ TEST_F(WindowTest, ButtonsThatWriteNeedAMouse) {
 TEST_F(WindowTest, ApplyWritesTheImageAndConfirmClosesAfterItsWrite) {
     plugAndRead();
     mouse->clearWireLog();
+    enter("Btn_Apply_2");  // a pointer comes onto the button before it clicks
     click("Btn_Apply_2");
     EXPECT_EQ(picture("Img_Apply_4"), "BtnS_03");
     EXPECT_EQ(countCommand(*mouse, WriteStartCmd), 2);  // parameter and profile blocks
