@@ -13,8 +13,9 @@
 
 #include "window_fixture.h"
 // After Qt's headers: it brings Xlib's.
-#include "program_driver.h"
 #include <X11/Xutil.h>
+
+#include "program_driver.h"
 
 namespace kvr {
 namespace {
@@ -121,18 +122,18 @@ TEST_F(WineWindow, ScreenshotMatchesTheLinuxBuildApartFromFontRendering) {
     const QString windowsShot = dir.filePath("windows.png");
     QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
     offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-    const Finished linux = run(QStringLiteral(KVR5507_BINARY),
-                               {"--emulate=" + dir.filePath("linux.bin"), "--screenshot", linuxShot},
-                               offscreen);
-    ASSERT_EQ(linux.exitCode, 0) << linux.out.toStdString();
+    const Finished onLinux =
+        run(QStringLiteral(KVR5507_BINARY),
+            {"--emulate=" + dir.filePath("linux.bin"), "--screenshot", linuxShot}, offscreen);
+    ASSERT_EQ(onLinux.exitCode, 0) << onLinux.out.toStdString();
 
     test::XvfbServer x;
     ASSERT_TRUE(x.ok());
-    const Finished windows = run(wine_,
-                                 {exe_, "--emulate=" + windowsPath(dir.filePath("windows.bin")),
-                                  "--screenshot", windowsPath(windowsShot)},
-                                 wineEnv(x.displayName()));
-    ASSERT_EQ(windows.exitCode, 0) << windows.out.toStdString();
+    const Finished onWine = run(wine_,
+                                {exe_, "--emulate=" + windowsPath(dir.filePath("windows.bin")),
+                                 "--screenshot", windowsPath(windowsShot)},
+                                wineEnv(x.displayName()));
+    ASSERT_EQ(onWine.exitCode, 0) << onWine.out.toStdString();
 
     const QImage a = QImage(linuxShot).convertToFormat(QImage::Format_ARGB32);
     const QImage b = QImage(windowsShot).convertToFormat(QImage::Format_ARGB32);
@@ -179,7 +180,7 @@ TEST_F(WineWindow, PageButtonsAndApplyByPointerWriteTheMouse) {
     click("Btn_Breath_1");
     const QPoint breath = test::centreOf(find("Btn_Breath_1"));
     std::vector<QPoint> choices;
-    for (const QString& c : {"lbl_MCPIOn", "lbl_LEDKeyOn"}) {
+    for (const QString c : {"lbl_MCPIOn", "lbl_LEDKeyOn", "lbl_LEDColorBre1"}) {
         ASSERT_TRUE(find(c)->isVisible()) << c.toStdString();
         choices.push_back(test::centreOf(find(c)));
     }
@@ -205,11 +206,12 @@ TEST_F(WineWindow, PageButtonsAndApplyByPointerWriteTheMouse) {
         << "Apply wrote nothing";
 
     // The Linux command line reads what the Windows window wrote.
-    const Finished shown = run(QStringLiteral(KVR5507CTL_BINARY),
-                               {"--emulate=" + program.file, "--json", "show"},
-                               QProcessEnvironment::systemEnvironment());
+    const Finished shown =
+        run(QStringLiteral(KVR5507CTL_BINARY), {"--emulate=" + program.file, "--json", "show"},
+            QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(shown.exitCode, 0) << shown.out.toStdString();
-    for (const char* expected : {R"("mcpi": "on")", R"("effect": "on")", R"("mode": "breathing-1")"})
+    for (const char* expected :
+         {R"("mcpi": "on")", R"("effect": "on")", R"("mode": "breathing-1")"})
         EXPECT_TRUE(shown.out.contains(expected)) << expected << "\n" << shown.out.toStdString();
 }
 
@@ -221,9 +223,9 @@ TEST_F(WineWindow, AdvancedPageReadsAndWritesTheRegistryPointerSettings) {
     ASSERT_EQ(reg({"add", desktopKey, "/v", "WheelScrollLines", "/t", "REG_SZ", "/d", "7", "/f"})
                   .exitCode,
               0);
-    ASSERT_EQ(reg({"add", mouseKey, "/v", "MouseSensitivity", "/t", "REG_SZ", "/d", "10", "/f"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        reg({"add", mouseKey, "/v", "MouseSensitivity", "/t", "REG_SZ", "/d", "10", "/f"}).exitCode,
+        0);
 
     plugAndRead();
     click("Btn_Adv_1");
