@@ -1,11 +1,11 @@
 // Qt's headers before Xlib's, which the own header brings.
-#include "program_driver.h"
-
 #include <QFile>
 #include <QWidget>
-#include <cstdio>
 
 #include "device/emulated_mouse.h"
+#include "program_driver.h"
+
+#include <cstdio>
 
 namespace kvr::test {
 
@@ -21,8 +21,9 @@ QByteArray readFile(const QString& path) {
 bool writeFactoryMouseFile(const QString& path) {
     QFile f(path);
     const MouseMemory memory = factoryMemory();
-    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(memory.data()),
-                                                   qint64(memory.size())) == qint64(memory.size());
+    return f.open(QIODevice::WriteOnly) &&
+           f.write(reinterpret_cast<const char*>(memory.data()), qint64(memory.size())) ==
+               qint64(memory.size());
 }
 
 QPoint centreOf(const QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
@@ -84,12 +85,9 @@ bool XdoTool::run(const QStringList& args) {
 }
 
 bool XdoTool::pointAt(Window w, QPoint p, bool click) {
-    QStringList args = {
-        "mousemove",           "--sync", "--window", QString::number(w), QString::number(p.x()),
-        QString::number(p.y())};
-    if (click)
-        args << "click"
-             << "1";
+    QStringList args = {"mousemove", "--sync",  "--window", QString::number(w),
+                        QString::number(p.x()), QString::number(p.y())};
+    if (click) args << "click" << "1";
     return run(args);
 }
 

@@ -13,9 +13,8 @@
 
 #include "window_fixture.h"
 // After Qt's headers: it brings Xlib's.
-#include <X11/Xutil.h>
-
 #include "program_driver.h"
+#include <X11/Xutil.h>
 
 namespace kvr {
 namespace {
