@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <cstdio>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -38,9 +41,27 @@ int badUsage(const std::string& error) {
     return 2;
 }
 
+#ifdef _WIN32
+// The window is a Windows program of its own (no console opens with it), so its answers to
+// --help, --version and --diagnose and its messages go to the console it was started from, if
+// any, unless they are already sent somewhere else.
+void writeToStartingConsole() {
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+    const bool unset = (out == nullptr || out == INVALID_HANDLE_VALUE) &&
+                       (err == nullptr || err == INVALID_HANDLE_VALUE);
+    if (!unset || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    (void)!std::freopen("CONOUT$", "w", stdout);
+    (void)!std::freopen("CONOUT$", "w", stderr);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    writeToStartingConsole();
+#endif
     // Checked and answered before Qt starts, so they work without any display.
     const std::vector<std::string> rawArgs(argv + 1, argv + argc);
     const kvr::CommandLineResult early = kvr::parseCommandLine(kvr::withoutQtOptions(rawArgs));
@@ -54,6 +75,10 @@ int main(int argc, char** argv) {
 
     kvr::returnLargeBlocksWhenFreed();
     QApplication app(argc, argv);
+#ifdef _WIN32
+    // The window looks the same everywhere: its few plain controls in the style Linux gives them.
+    QApplication::setStyle("Fusion");
+#endif
     display.connection.reset();
     // Qt has taken its own options (-platform, -display); the rest are ours.
     std::vector<std::string> args;

@@ -33,14 +33,19 @@ Window startOnMouseFile(QProcess& program, XvfbServer& x, const QString& binary,
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", x.displayName());
     env.insert("QT_QPA_PLATFORM", "xcb");
+    return startAndWaitForRead(program, x, binary, {"--emulate=" + mouseFile}, env);
+}
+
+Window startAndWaitForRead(QProcess& program, XvfbServer& x, const QString& command,
+                           const QStringList& args, const QProcessEnvironment& env) {
     program.setProcessEnvironment(env);
-    program.start(binary, {"--emulate=" + mouseFile});
+    program.start(command, args);
     if (!program.waitForStarted()) return 0;
     Window w = 0;
     if (!x.waitUntil([&] { return (w = x.findWindowTitled(kTitle)) && x.isViewable(w); },
-                     std::chrono::seconds(20))) {
+                     std::chrono::seconds(30))) {
         // What the program said and whether it still runs tell a slow start from a stuck one.
-        std::fprintf(stderr, "no window after 20 s; the program %s; it wrote: %s\n",
+        std::fprintf(stderr, "no window after 30 s; the program %s; it wrote: %s\n",
                      program.state() == QProcess::Running ? "still runs" : "has ended",
                      program.readAllStandardError().constData());
         return 0;

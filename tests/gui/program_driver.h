@@ -25,6 +25,10 @@ QPoint centreOf(const QWidget* w);
 // and the first read of the mouse is over; the window, or 0 when that did not happen.
 Window startOnMouseFile(QProcess& program, XvfbServer& x, const QString& binary,
                         const QString& mouseFile);
+// The same for a program started by any command (the Windows build under Wine), whose
+// environment names the server.
+Window startAndWaitForRead(QProcess& program, XvfbServer& x, const QString& command,
+                           const QStringList& args, const QProcessEnvironment& env);
 
 // The real program on its own X server with a fresh factory mouse file; ended with the object.
 struct ProgramOnFactoryMouse {
