@@ -70,21 +70,9 @@ protected:
 
     // The controls a pointer can operate on the page shown now: every one of them must take the
     // keyboard too. A level's check and steps are operated through the level's own stop.
-    QStringList pointerControls() {
+    QStringList pointerControlNames() {
         QStringList found;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window.get()) || !w->isEnabled() || w->objectName().isEmpty())
-                continue;
-            auto* caption = qobject_cast<CaptionLabel*>(w);
-            auto* field = qobject_cast<QLineEdit*>(w);
-            const bool control = (caption && caption->takesClicks()) ||
-                                 dynamic_cast<ScaleTrack*>(w) || (field && !field->isReadOnly()) ||
-                                 qobject_cast<QAbstractItemView*>(w);
-            if (!control) continue;
-            QWidget* top = window->childAt(centreInWindow(w));
-            if (top != w && !w->isAncestorOf(top)) continue;
-            found << w->objectName();
-        }
+        for (const QWidget* w : pointerControls()) found << w->objectName();
         return found;
     }
 
@@ -103,7 +91,7 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfEveryPageInBothLanguagesPageFirst) 
             hand.key(Qt::Key_0 + page, Qt::AltModifier);
             ASSERT_TRUE(find(QString("gbPage%1").arg(page))->isVisible());
             QStringList round = hand.round();
-            for (const QString& c : pointerControls())
+            for (const QString& c : pointerControlNames())
                 EXPECT_TRUE(round.contains(c)) << c.toStdString() << " is not reached by Tab";
             if (page == 2) {
                 for (int n = 1; n <= 4; ++n)

@@ -209,20 +209,9 @@ protected:
     // scale, a field, a list; each where a hand would click it, at its centre.
     std::vector<Control> reachableControls() {
         std::vector<Control> found;
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window.get()) || !w->isEnabled() || w->objectName().isEmpty())
-                continue;
-            auto* caption = qobject_cast<CaptionLabel*>(w);
-            // A read-only field (the fixed delay while another delay is chosen) takes no typing.
-            auto* field = qobject_cast<QLineEdit*>(w);
-            const bool control = (caption && caption->takesClicks()) ||
-                                 dynamic_cast<ScaleTrack*>(w) || (field && !field->isReadOnly()) ||
-                                 qobject_cast<QAbstractItemView*>(w);
-            if (!control) continue;
+        for (QWidget* w : pointerControls()) {
             const QPoint at = test::centreOf(w);
-            QWidget* top = window->childAt(at);
-            if (top != w && !w->isAncestorOf(top)) continue;
-            found.push_back({w->objectName(), at, field != nullptr,
+            found.push_back({w->objectName(), at, qobject_cast<QLineEdit*>(w) != nullptr,
                              QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size())});
         }
         return found;

@@ -1,6 +1,7 @@
 #pragma once
 // One window on the virtual bus with virtual time, scripted dialogs and a faked desktop: the
 // fixture that window tests perturb.
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -60,6 +61,25 @@ protected:
     QWidget* find(const QString& name) { return window->controls().find(name); }
     QLabel* label(const QString& name) { return window->controls().get<QLabel>(name); }
     QString picture(const QString& image) { return window->controls().image(image)->pictureName(); }
+    // The controls a pointer reaches on the page shown now: a caption something answers, a
+    // scale, a field that takes typing (not the fixed delay while another delay is chosen), a
+    // list; each only where nothing covers its centre.
+    std::vector<QWidget*> pointerControls() {
+        std::vector<QWidget*> found;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window.get()) || !w->isEnabled() || w->objectName().isEmpty())
+                continue;
+            auto* caption = qobject_cast<CaptionLabel*>(w);
+            auto* field = qobject_cast<QLineEdit*>(w);
+            const bool control = (caption && caption->takesClicks()) ||
+                                 dynamic_cast<ScaleTrack*>(w) || (field && !field->isReadOnly()) ||
+                                 qobject_cast<QAbstractItemView*>(w);
+            if (!control) continue;
+            QWidget* top = window->childAt(centreInWindow(w));
+            if (top == w || w->isAncestorOf(top)) found.push_back(w);
+        }
+        return found;
+    }
     // Clicks where the pointer would: the centre of the control's area in the window.
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* w = find(name);
