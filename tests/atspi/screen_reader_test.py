@@ -14,6 +14,7 @@ import ctypes
 import json
 import importlib.util
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -93,13 +94,28 @@ class Session:
         return p
 
     def start_x(self):
-        r, w = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(w), "-nolisten", "tcp", "-screen", "0",
-                    "1024x768x24"], pass_fds=(w,))
-        os.close(w)
-        display = ":" + read_line_from(r, DEADLINE, "Xvfb's display number")
-        os.close(r)
-        return display
+        # A display number of its own, far from the low ones the other tests' servers take one
+        # after another: a server ending there while this one starts can take this one's socket
+        # with it. A number in use makes Xvfb end at once, and the next one is tried.
+        numbers = random.Random().sample(range(400, 4000), 20)
+        for number in numbers:
+            r, w = os.pipe()
+            server = self.spawn(["Xvfb", ":%d" % number, "-displayfd", str(w), "-nolisten", "tcp",
+                                 "-screen", "0", "1024x768x24"],
+                                pass_fds=(w,))
+            os.close(w)
+            try:
+                display = ":" + read_line_from(r, DEADLINE, "Xvfb's display number")
+            except Failure:
+                try:
+                    server.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    raise Failure("Xvfb on :%d neither started nor ended" % number) from None
+                continue
+            finally:
+                os.close(r)
+            return display
+        raise Failure("no free display among %s" % numbers)
 
     def start_bus(self):
         r, w = os.pipe()
